@@ -115,21 +115,22 @@ TCadBoletoForm::TCadBoletoForm(int idcontarec, QWidget* parent) : QDialog(parent
     // figures, read as numbers
     for (QWidget* w : std::initializer_list<QWidget*>{nosso_, percentual_, mora_, multa_, taxa_})
         ui::naoGravada(w);
+    const auto rotulo = [](const char* coluna) { return boletos::rotulo_boleto(QString::fromLatin1(coluna)); };
     auto* mora = new QHBoxLayout;
     mora->addWidget(percentual_);
     mora->addWidget(new QLabel(QStringLiteral(" %")));
-    mora->addWidget(new QLabel(QStringLiteral("Valor Mora Diária")));
+    mora->addWidget(new QLabel(boletos::rotulo_boleto(QStringLiteral("MORADIARIA"))));
     mora->addWidget(mora_);
-    f->addRow(QStringLiteral("Nosso Número:"), nosso_);
-    f->addRow(QStringLiteral("Espécie:"), especie_);
-    f->addRow(QStringLiteral("Aceite:"), aceite_);
+    f->addRow(rotulo("NOSSONUMERO") + u':', nosso_);
+    f->addRow(rotulo("ESPECIE2") + u':', especie_);
+    f->addRow(rotulo("ACEITE") + u':', aceite_);
     f->addRow(QStringLiteral("Mora Diária:"), mora);
-    f->addRow(QStringLiteral("Multa"), multa_);
-    f->addRow(QStringLiteral("Instruções:"), instrucao_);
-    f->addRow(QStringLiteral("Demonstrativo"), demonstrativo_);
-    f->addRow(QStringLiteral("Nosso Número Completo (p/ Retorno)"), completo_);
-    f->addRow(QStringLiteral("Característica"), carac_);
-    f->addRow(QStringLiteral("Valor Tarifa"), taxa_);
+    f->addRow(rotulo("MULTA"), multa_);
+    f->addRow(rotulo("INSTRUCAO") + u':', instrucao_);
+    f->addRow(rotulo("DEMONSTRATIVO"), demonstrativo_);
+    f->addRow(rotulo("NOSSONUMCOMPLETO"), completo_);
+    f->addRow(rotulo("CARAC"), carac_);
+    f->addRow(rotulo("VALORTAXA"), taxa_);
 
     auto* gravar = ui::botao(this, QStringLiteral("bt_gravar"), QStringLiteral("Gravar"));
     auto* cancelar = ui::botao(this, QStringLiteral("bt_cancelar"), QStringLiteral("Cancelar"));

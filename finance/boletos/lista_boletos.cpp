@@ -112,6 +112,23 @@ const QStringList& campos_boleto()
     return c;
 }
 
+QString rotulo_boleto(const QString& coluna)
+{
+    // the percentage stands beside "Valor Mora Diária" under the row's "Mora Diária:"
+    static const QHash<QString, QString> r{{QStringLiteral("NOSSONUMERO"), QStringLiteral("Nosso Número")},
+                                           {QStringLiteral("ESPECIE2"), QStringLiteral("Espécie")},
+                                           {QStringLiteral("ACEITE"), QStringLiteral("Aceite")},
+                                           {QStringLiteral("MORADIARIAP"), QStringLiteral("Mora Diária (%)")},
+                                           {QStringLiteral("MORADIARIA"), QStringLiteral("Valor Mora Diária")},
+                                           {QStringLiteral("MULTA"), QStringLiteral("Multa")},
+                                           {QStringLiteral("INSTRUCAO"), QStringLiteral("Instruções")},
+                                           {QStringLiteral("DEMONSTRATIVO"), QStringLiteral("Demonstrativo")},
+                                           {QStringLiteral("NOSSONUMCOMPLETO"), QStringLiteral("Nosso Número Completo (p/ Retorno)")},
+                                           {QStringLiteral("CARAC"), QStringLiteral("Característica")},
+                                           {QStringLiteral("VALORTAXA"), QStringLiteral("Valor Tarifa")}};
+    return r.value(coluna, coluna);
+}
+
 QVariantMap le_dados_boleto(db::Database& db, int idcontarec)
 {
     db::Query q(db, QStringLiteral("select cr.idcontarec, cr.idcliente, cr.cliente, cr.ndoc, cr.parcela, cr.datacad, cr.datavencto,"
@@ -145,8 +162,10 @@ void grava_dados_boleto(db::Database& db, db::Record& lido, const QVariantMap& m
                  .isValid())
             throw db::Error(QStringLiteral("Este boleto foi excluído em outro terminal. Nada foi gravado."));
         for (const QString& c : campos_boleto())
-            if (mudados.contains(c))
+            if (mudados.contains(c)) {
                 lido.setValue(c, mudados.value(c));
+                lido.setRotulo(c, rotulo_boleto(c));
+            }
         lido.update();
     });
 }

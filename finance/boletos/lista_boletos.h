@@ -59,5 +59,7 @@ std::optional<db::Record> le_boleto(db::Database& db, int idboleto);
 void grava_dados_boleto(db::Database& db, db::Record& lido, const QVariantMap& mudados);
 // The editable columns, in the editor's order.
 const QStringList& campos_boleto();
+// The caption the editor shows for an editable column, by which a refusal names it.
+QString rotulo_boleto(const QString& coluna);
 
 } // namespace boletos

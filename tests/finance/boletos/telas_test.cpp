@@ -324,17 +324,19 @@ TEST_F(TelasBoletosTest, EditorWritesOnlyWhatWasTypedOverWhatIsStored)
     {
         TCadBoletoForm e(102);
         e.show();
-        outro_grava("update contasrec_boletos set moradiaria = 7 where idcontarec = 102");
+        outro_grava("update contasrec_boletos set moradiaria = 7, moradiariap = 7 where idcontarec = 102");
         auto* p = e.findChild<QLineEdit*>(QStringLiteral("MORADIARIAP"));
         p->clear();
         QTest::keyClicks(p, "2");
         e.gravar();
-        ASSERT_EQ(ui.texts().size(), 1);
-        EXPECT_TRUE(ui.texts()[0].startsWith(QStringLiteral("Outro terminal alterou este registro depois que ele foi aberto")))
-            << ui.texts()[0].toStdString();
+        // each box by its caption; the percentage has none of its own
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Outro terminal alterou este registro depois que ele foi aberto (Valor Mora "
+                                                         "Diária, Mora Diária (%)).\nO que você digitou continua na tela: confira e grave "
+                                                         "novamente para substituir a alteração do outro terminal, ou cancele para ficar "
+                                                         "com ela.")});
         EXPECT_NE(e.result(), QDialog::Accepted);
         EXPECT_EQ(um("select cast(moradiaria as integer) || ' ' || cast(coalesce(moradiariap, 0) as integer) from contasrec_boletos where idcontarec = 102").toString(),
-                  QStringLiteral("7 0"));
+                  QStringLiteral("7 7"));
         ui.clear();
     }
     {
