@@ -640,7 +640,9 @@ const QStringList& opcoes_veiculo(const QString& coluna)
 void abre_veiculo(db::Database& db, db::Record& veiculo, int idproduto)
 {
     veiculo.clear();
-    const QVariant id = db::scalar(db, QStringLiteral("select first 1 idprodutosveic from produtosveic where idproduto = :id"),
+    // the first one saved: a database may hold two from before the save was guarded
+    const QVariant id = db::scalar(db, QStringLiteral("select first 1 idprodutosveic from produtosveic where idproduto = :id"
+                                                      " order by idprodutosveic"),
                                    {{QStringLiteral("id"), idproduto}});
     if (id.isValid() && !id.isNull())
         veiculo.load(id);
@@ -649,6 +651,16 @@ void abre_veiculo(db::Database& db, db::Record& veiculo, int idproduto)
 void grava_veiculo(db::Database& db, db::Record& veiculo, int idproduto, int empresa, const QString& nprod)
 {
     db::emUnidade(db, [&] {
+        // the product's row, held to the end: one vehicle row per product
+        if (db::scalar(db, QStringLiteral("select idproduto from produtos where idproduto = :id with lock"), {{QStringLiteral("id"), idproduto}})
+                .isNull())
+            throw db::Error(QStringLiteral("O produto %1 foi excluído em outro terminal. Nada foi gravado.").arg(nprod));
+        if (veiculo.isNew()
+            && db::scalar(db, QStringLiteral("select count(*) from produtosveic where idproduto = :id"), {{QStringLiteral("id"), idproduto}})
+                       .toInt() > 0)
+            throw db::Error(QStringLiteral("As informações de veículo do produto %1 foram gravadas em outro terminal. Nada foi gravado: "
+                                           "feche a janela e abra-a novamente.")
+                                .arg(nprod));
         veiculo.setValue(QStringLiteral("NPROD"), nprod);
         veiculo.setValue(QStringLiteral("IDPRODUTO"), idproduto);
         veiculo.setValue(QStringLiteral("EMPRESA"), empresa);

@@ -200,5 +200,7 @@ void enfileira_etiquetas(db::Database& db, const db::Record& produto, int quanti
 const QStringList& opcoes_veiculo(const QString& coluna); // the list of a list-valued column
 // Loads the product's vehicle row into `veiculo`, or leaves it new when there is none.
 void abre_veiculo(db::Database& db, db::Record& veiculo, int idproduto);
-// Saves it for the product, one unit of work.
+// Saves it for the product, one unit of work, under the product's row lock: a product deleted
+// meanwhile, or a first save when another terminal saved the product's first one, is refused with
+// nothing written.
 void grava_veiculo(db::Database& db, db::Record& veiculo, int idproduto, int empresa, const QString& nprod);

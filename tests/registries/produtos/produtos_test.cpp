@@ -3,6 +3,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Record.h"
+#include "platform/db/Unidade.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/MoneyEdit.h"
 #include "registries/produtos/CadProdForm.h"
@@ -24,6 +25,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -670,6 +672,74 @@ TEST_F(ProdutosTest, VehicleDataGoesUnderTheProductsCompanyAndAGoneProductIsNotS
     EXPECT_FALSE(abre_cadastro_produto(4242).isValid());
     EXPECT_EQ(d.aberturas, 0) << "no editor of a blank new product in its place";
     EXPECT_EQ(caixas.texts(), QStringList{QStringLiteral("Registro não localizado!")});
+}
+
+// Two terminals saving a product's first vehicle data: the second, before or after the first one's
+// commit, is refused with nothing written; a product deleted meanwhile refuses the save; a database
+// already holding two rows shows the first one saved.
+TEST_F(ProdutosTest, TheFirstVehicleDataOfAProductIsStoredOnce)
+{
+    for (int i : {4, 5, 6})
+        produto(i, QStringLiteral("90%1").arg(i), QStringLiteral("MOTO %1").arg(i));
+    DM->Transaction().commitRetaining();
+    auto outro = segundoTerminal();
+    const auto veiculos = [&](int id) {
+        return db::scalar(*segundoTerminal(), QStringLiteral("select count(*) || ' ' || coalesce(list(serie), '-') from produtosveic"
+                                                              " where idproduto = :id"),
+                          {{QStringLiteral("id"), id}})
+            .toString();
+    };
+    const auto abre = [](db::Database& base, int id, const char* serie) {
+        db::Record v(base, QStringLiteral("PRODUTOSVEIC"), QStringLiteral("IDPRODUTOSVEIC"));
+        abre_veiculo(base, v, id);
+        v.setValue(QStringLiteral("SERIE"), QString::fromLatin1(serie));
+        return v;
+    };
+    const auto recusa = [](const std::function<void()>& grava) {
+        try {
+            grava();
+        } catch (const db::Error& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    const QString jaGravado = QStringLiteral("As informações de veículo do produto 904 foram gravadas em outro terminal. Nada foi "
+                                             "gravado: feche a janela e abra-a novamente.");
+
+    // the other terminal's first save committed first
+    db::Record a = abre(DM->Database, 1004, "A");
+    db::Record b = abre(*outro, 1004, "B");
+    grava_veiculo(*outro, b, 1004, 1, QStringLiteral("904"));
+    EXPECT_EQ(recusa([&] { grava_veiculo(DM->Database, a, 1004, 1, QStringLiteral("904")); }), jaGravado);
+    // ... or still pending: this save meets its hold on the product
+    db::Record c = abre(DM->Database, 1005, "C");
+    {
+        db::Unidade pendente(*outro);
+        db::Record d = abre(*outro, 1005, "D");
+        grava_veiculo(*outro, d, 1005, 1, QStringLiteral("905"));
+        EXPECT_EQ(recusa([&] { grava_veiculo(DM->Database, c, 1005, 1, QStringLiteral("905")); }),
+                  QStringLiteral("O registro está sendo gravado por outro terminal. Aguarde a gravação do outro terminal e tente "
+                                 "novamente."));
+        pendente.conclui();
+    }
+    EXPECT_EQ(veiculos(1004), QStringLiteral("1 B"));
+    EXPECT_EQ(veiculos(1005), QStringLiteral("1 D"));
+
+    // deleted meanwhile
+    db::Record e = abre(DM->Database, 1006, "E");
+    db::execute(*outro, QStringLiteral("delete from produtos where idproduto = 1006"));
+    outro->transaction().commit();
+    EXPECT_EQ(recusa([&] { grava_veiculo(DM->Database, e, 1006, 1, QStringLiteral("906")); }),
+              QStringLiteral("O produto 906 foi excluído em outro terminal. Nada foi gravado."));
+    EXPECT_EQ(veiculos(1006), QStringLiteral("0 -"));
+
+    // two rows of one product from before: the first one saved is the one shown
+    exec(QStringLiteral("insert into produtosveic (idprodutosveic, idproduto, serie) values (9002, 1004, 'DEPOIS')"));
+    exec(QStringLiteral("update produtosveic set idprodutosveic = 9001 where idproduto = 1004 and serie = 'B'"));
+    exec(QStringLiteral("insert into produtosveic (idprodutosveic, idproduto, serie) values (8999, 1004, 'ANTES')"));
+    db::Record v = DM->registro(QStringLiteral("PRODUTOSVEIC"));
+    abre_veiculo(DM->Database, v, 1004);
+    EXPECT_EQ(v.value(QStringLiteral("SERIE")).toString(), QStringLiteral("ANTES"));
 }
 
 TEST_F(ProdutosTest, TwoTerminalsChangingTheSameColumnTheSecondIsToldAndKeepsWhatItTyped)
