@@ -57,7 +57,9 @@ TTabelasImpConfigForm::TTabelasImpConfigForm(QWidget* parent) : QDialog(parent)
     setWindowTitle(u"Importação de Tabelas - Configurações"_s);
     Mapa mapa;
     try {
-        mapa = le_mapa(DM->Database);
+        // kept to "Gravar", which writes only the boxes changed from it
+        lido_.emplace(abre_mapa(DM->Database));
+        mapa = mapa_de(*lido_);
     } catch (const db::Error& e) {
         ui::erro(e.message());
     }
@@ -101,8 +103,10 @@ void TTabelasImpConfigForm::gravar()
     Mapa mapa;
     for (auto i = colunas_.begin(); i != colunas_.end(); ++i)
         mapa.insert(i.key(), i.value()->value());
+    if (!lido_)
+        return;
     try {
-        grava_mapa(DM->Database, mapa);
+        grava_mapa(DM->Database, *lido_, mapa);
     } catch (const db::Error& e) {
         ui::erro(e.message());
         return;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/db/Record.h"
+
 #include <QDialog>
 #include <QHash>
+#include <optional>
 
 class QSpinBox;
 
@@ -16,4 +19,5 @@ public:
 
 private:
     QHash<QString, QSpinBox*> colunas_; // by map column, each box named after it
+    std::optional<db::Record> lido_;     // the map's row as the window opened
 };

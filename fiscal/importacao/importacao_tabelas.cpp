@@ -466,20 +466,54 @@ Mapa le_mapa(db::Database& db)
     return m;
 }
 
+db::Record abre_mapa(db::Database& db)
+{
+    db::Record r(db, u"IMPORTACAO"_s, u"IDIMPORTACAO"_s, QString());
+    r.load(1);
+    return r;
+}
+
+Mapa mapa_de(const db::Record& lido)
+{
+    Mapa m;
+    for (Alvo a : {Alvo::ContasReceber, Alvo::Clientes, Alvo::Fornecedores, Alvo::Produtos})
+        for (const CampoMapa& c : campos(a))
+            m.insert(QString::fromLatin1(c.coluna), lido.value(QString::fromLatin1(c.coluna)).toInt());
+    return m;
+}
+
+void grava_mapa(db::Database& db, db::Record& lido, const Mapa& mapa)
+{
+    const bool novo = lido.isNew();
+    // a refused save keeps what was set and knows what it met: saved again, it writes over it
+    db::Record& r = lido;
+    if (novo)
+        r.setValue(u"IDIMPORTACAO"_s, 1);
+    for (Alvo a : {Alvo::ContasReceber, Alvo::Clientes, Alvo::Fornecedores, Alvo::Produtos})
+        for (const CampoMapa& c : campos(a)) {
+            const QString coluna = QString::fromLatin1(c.coluna);
+            const int n = std::max(0, mapa.value(coluna));
+            // only the boxes changed from what they showed; a new row takes them all
+            if (!novo && n == r.value(coluna).toInt())
+                continue;
+            r.setValue(coluna, n);
+            r.setRotulo(coluna, u"%1 - %2"_s.arg(nome_alvo(a), rotulo(a, coluna)));
+        }
+    try {
+        db::emUnidade(db, [&] { r.post(); });
+    } catch (const db::Error& e) {
+        // two first saves at once: the second meets the row the first one wrote
+        if (novo && (e.isUniqueViolation() || e.isLockConflict()))
+            throw db::Error(u"A configuração da importação foi gravada em outro terminal. Nada foi gravado: feche a configuração e "
+                            "abra-a novamente."_s);
+        throw;
+    }
+}
+
 void grava_mapa(db::Database& db, const Mapa& mapa)
 {
-    db::emUnidade(db, [&] {
-        db::Record r(db, u"IMPORTACAO"_s, u"IDIMPORTACAO"_s, QString());
-        const bool existe = r.load(1);
-        if (!existe)
-            r.setValue(u"IDIMPORTACAO"_s, 1);
-        for (Alvo a : {Alvo::ContasReceber, Alvo::Clientes, Alvo::Fornecedores, Alvo::Produtos})
-            for (const CampoMapa& c : campos(a)) {
-                const int n = mapa.value(QString::fromLatin1(c.coluna));
-                r.setValue(QString::fromLatin1(c.coluna), n > 0 ? QVariant(n) : QVariant(0));
-            }
-        r.post();
-    });
+    db::Record r = abre_mapa(db);
+    grava_mapa(db, r, mapa);
 }
 
 bool produto_cadastrado(db::Database& db, int empresa, const QString& referencia)

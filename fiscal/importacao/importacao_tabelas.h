@@ -10,6 +10,7 @@
 
 namespace db {
 class Database;
+class Record;
 }
 
 // Clients, suppliers, products and receivables brought in from a workbook's rows, by the column
@@ -34,7 +35,16 @@ const std::vector<CampoMapa>& campos(Alvo a);
 // Map column -> sheet column counted from 1; 0 (or absent) when the field is not read.
 using Mapa = QHash<QString, int>;
 Mapa le_mapa(db::Database& db);
-// Writes the map as row 1 (one unit of work).
+// The map's row as stored, which its window keeps from the opening to "Gravar" (new when there
+// is none), and the map it holds.
+db::Record abre_mapa(db::Database& db);
+Mapa mapa_de(const db::Record& lido);
+// Writes as row 1 the fields of `mapa` that differ from `lido` (all of them for a new row), one
+// unit of work: each compared under the row's lock with what was read; another terminal's change
+// of one refuses the save naming the field, nothing written, and `lido` then knows it, so a second
+// save writes over it. A row deleted meanwhile, or a first save meeting another terminal's, fails.
+void grava_mapa(db::Database& db, db::Record& lido, const Mapa& mapa);
+// The same over the row as it is now.
 void grava_mapa(db::Database& db, const Mapa& mapa);
 
 // True when the company has a product with this reference; an empty one matches none.

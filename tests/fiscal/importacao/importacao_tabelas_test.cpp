@@ -4,6 +4,7 @@
 #include "fiscal/importacao/importacao_tabelas.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/Record.h"
 #include "platform/spreadsheet/Leitura.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Pastas.h"
@@ -386,6 +387,63 @@ TEST_F(ImportacaoTabelas, MapIsOneRowForTheWholeDatabaseAndComesBackWithOlderDat
     garante_estrutura(db);
     EXPECT_EQ(conta(db, u"select count(*) from rdb$relation_fields where rdb$relation_name = 'IMPORTACAO'"_s), 83);
     EXPECT_TRUE(le_mapa(db).isEmpty());
+}
+
+// The map's window keeps the row it opened: its save writes only the boxes changed from it, so a
+// field another terminal mapped meanwhile stays; a box typed over the other terminal's is refused
+// by its caption, nothing written, and saved again it writes over it; two first saves store one.
+TEST_F(ImportacaoTabelas, TheMapWritesOnlyTheFieldsChangedAndRefusesOneAnotherTerminalChanged)
+{
+    auto outro = segundoTerminal();
+    // two windows open on a database with no map yet: the other terminal saves first
+    db::Record a = abre_mapa(db);
+    db::Record b = abre_mapa(*outro);
+    Mapa mb = mapa_de(b);
+    mb[u"CLI_RAZAO"_s] = 2;
+    grava_mapa(*outro, b, mb);
+    Mapa ma = mapa_de(a);
+    ma[u"PROD_DESCRICAO"_s] = 3;
+    try {
+        grava_mapa(db, a, ma);
+        FAIL() << "a second first save stored a second map";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), u"A configuração da importação foi gravada em outro terminal. Nada foi gravado: feche a configuração e "
+                               "abra-a novamente."_s);
+    }
+    EXPECT_EQ(texto(*segundoTerminal(), u"select count(*) || ' ' || min(cli_razao) || ' ' || min(prod_descricao) from importacao"_s),
+              u"1 2 0"_s);
+
+    // both windows open on the stored map
+    db::Record a2 = abre_mapa(db);
+    db::Record b2 = abre_mapa(*outro);
+    mb = mapa_de(b2);
+    mb[u"CLI_RAZAO"_s] = 5;
+    mb[u"FORNE_RAZAO"_s] = 4;
+    grava_mapa(*outro, b2, mb);
+    ma = mapa_de(a2);
+    ma[u"PROD_DESCRICAO"_s] = 3;
+    grava_mapa(db, a2, ma);
+    EXPECT_EQ(texto(*segundoTerminal(), u"select cli_razao || ' ' || forne_razao || ' ' || prod_descricao from importacao"_s), u"5 4 3"_s)
+        << "the boxes this window left as they were keep the other terminal's columns";
+
+    db::Record b3 = abre_mapa(*outro);
+    mb = mapa_de(b3);
+    mb[u"CLI_RAZAO"_s] = 7;
+    mb[u"PROD_DESCRICAO"_s] = 8;
+    grava_mapa(*outro, b3, mb);
+    ma[u"CLI_RAZAO"_s] = 1;
+    ma[u"PROD_DESCRICAO"_s] = 9;
+    try {
+        grava_mapa(db, a2, ma);
+        FAIL() << "the other terminal's columns were written over unseen";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), u"Outro terminal alterou este registro depois que ele foi aberto (Clientes - Nome / Razão, Produtos - "
+                               "Descrição).\nO que você digitou continua na tela: confira e grave novamente para substituir a alteração "
+                               "do outro terminal, ou cancele para ficar com ela."_s);
+    }
+    EXPECT_EQ(texto(*segundoTerminal(), u"select cli_razao || ' ' || prod_descricao from importacao"_s), u"7 8"_s);
+    grava_mapa(db, a2, ma);
+    EXPECT_EQ(texto(*segundoTerminal(), u"select cli_razao || ' ' || forne_razao || ' ' || prod_descricao from importacao"_s), u"1 4 9"_s);
 }
 
 TEST_F(ImportacaoTabelas, WorkbooksOfIndependentToolsImportThroughTheGridText)
