@@ -335,22 +335,21 @@ void TUpdateProdForm::visualiza()
     }
 }
 
-bool TUpdateProdForm::executa(const std::vector<AlteracaoProduto>& linhas)
+std::optional<AplicacaoEdicao> TUpdateProdForm::executa(const std::vector<AlteracaoProduto>& linhas)
 {
     // busy while it runs, and free again however it ends
     ocupado_ = true;
     const auto livre = qScopeGuard([this] { ocupado_ = false; });
     try {
         ui::Progresso progresso(this, barra_, progresso_, int(linhas.size()), 10);
-        aplica_edicao(DM->Database, DM->empresa(), QDate::currentDate(), linhas,
-                      [&progresso](int feitas, int) { progresso.passo(feitas); });
-        return true;
+        return aplica_edicao(DM->Database, DM->empresa(), QDate::currentDate(), linhas,
+                             [&progresso](int feitas, int) { progresso.passo(feitas); });
     } catch (const db::Error& e) {
         ui::erro(mensagem_erro_estoque(e));
     } catch (const std::overflow_error&) {
         ui::erro(money::texto_fora_do_alcance());
     }
-    return false;
+    return std::nullopt;
 }
 
 void TUpdateProdForm::aplica()
@@ -369,10 +368,7 @@ void TUpdateProdForm::aplica()
                 linhas.push_back({}); // the empty row of a search without matches
                 continue;
             }
-            QStringList celulas;
-            for (int col = 0; col < c::Total; ++col)
-                celulas << textoCelula(linha, col);
-            linhas.push_back(le_alteracao(produtos_[size_t(linha)], celulas, larguras));
+            linhas.push_back(le_alteracao(produtos_[size_t(linha)], celulasLinha(linha), larguras));
         }
     } catch (const NumeroInvalido& e) {
         ui::erro(e.mensagem());
@@ -381,11 +377,47 @@ void TUpdateProdForm::aplica()
         ui::erro(e.message());
         return;
     }
-    if (!executa(linhas))
+    const std::optional<AplicacaoEdicao> r = executa(linhas);
+    if (!r)
         return;
+    if (!r->recusa.isEmpty()) {
+        releRecusados(*r);
+        ui::erro(r->recusa);
+        return;
+    }
     ui::mensagem(u"Atualização ocorrida com sucesso."_s, u"OK"_s, ui::Icon::Information);
     // the grid lists what is stored now: a second run must not move the same stock again
     pesquisa();
+}
+
+QStringList TUpdateProdForm::celulasLinha(int linha) const
+{
+    QStringList celulas;
+    for (int col = 0; col < c::Total; ++col)
+        celulas << textoCelula(linha, col);
+    return celulas;
+}
+
+void TUpdateProdForm::releRecusados(const AplicacaoEdicao& r)
+{
+    std::vector<QStringList> celulas;
+    for (int linha = 0; linha < int(produtos_.size()); ++linha)
+        celulas.push_back(celulasLinha(linha));
+    std::vector<ProdutoEdicao> listados = produtos_;
+    try {
+        rele_recusados(DM->Database, r, listados, celulas, casas_);
+    } catch (const db::Error& e) {
+        ui::erro(e.message());
+        return;
+    }
+    produtos_ = std::move(listados);
+    const int n = int(produtos_.size());
+    grade_->setRowCount(std::max(n, 1));
+    for (int i = 0; i < n; ++i)
+        poeLinha(i, celulas[size_t(i)]);
+    if (n == 0)
+        poeLinha(0, {});
+    barra_->setRange(0, std::max(n, 1));
 }
 
 void TUpdateProdForm::abreColunas()

@@ -3,6 +3,7 @@
 #include "registries/produtos/edicao/edicao_produtos.h"
 
 #include <QDialog>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -16,7 +17,7 @@ class QPushButton;
 class QTableWidget;
 
 // "Edição de Produtos": the company's active products in an editable grid; nothing is written
-// until "Aplicar Alterações" rewrites every listed row and adjusts the changed stock.
+// until "Aplicar Alterações" writes the cells changed and adjusts the changed stock.
 class TUpdateProdForm : public QDialog
 {
     Q_OBJECT
@@ -40,8 +41,12 @@ private:
     double custo(int linha) const;
     void abreColunas();
     void gravaColunas();
-    // The run over the rows read; false when it failed (said to the user), nothing kept.
-    bool executa(const std::vector<AlteracaoProduto>& linhas);
+    // The run over the rows read; nothing when it failed (said to the user), nothing kept.
+    std::optional<AplicacaoEdicao> executa(const std::vector<AlteracaoProduto>& linhas);
+    QStringList celulasLinha(int linha) const;
+    // After a refused run: the products another terminal changed shown as they are now with what
+    // was typed over them, those it deleted taken out of the grid.
+    void releRecusados(const AplicacaoEdicao& r);
 
     int casas_ = 2;
     bool ocupado_ = false;

@@ -11,8 +11,8 @@
 #include <vector>
 
 // Rules of the bulk product update (no widgets): the listed products, the grid's columns and
-// the texts its cells show and read, the price and margin arithmetic, and the run that rewrites
-// the listed products and turns the changed stock quantities into one stock adjustment.
+// the texts its cells show and read, the price and margin arithmetic, and the run that writes the
+// cells changed and turns the changed stock quantities into one stock adjustment.
 
 namespace db { class Database; }
 
@@ -41,6 +41,7 @@ const QStringList& titulos_edicao();
 // A listed product as read.
 struct ProdutoEdicao
 {
+    QVariant idproduto;
     QString nprod, reforigi, descricao, grupo, ncmsh, cest;
     QVariant precocompra, precocusto;
     QVariant margem[3], preco[3]; // PLUCRO.., PRECOVENDA..
@@ -51,6 +52,8 @@ struct ProdutoEdicao
 // The company's active products that have a code, by description; a group (its exact name) and
 // a text the description holds, in any case, narrow them when given. No size limit.
 std::vector<ProdutoEdicao> produtos_edicao(db::Database& db, int empresa, const QString& grupo, const QString& descricao);
+// A listed product read again as it is stored now; nothing when it is gone.
+std::optional<ProdutoEdicao> produto_edicao(db::Database& db, const QVariant& idproduto);
 
 // The cells of a listed product's row, as the search writes them (the new values empty).
 QStringList celulas_edicao(const ProdutoEdicao& p, int numero, int casas);
@@ -82,17 +85,19 @@ struct NovoPreco
     double margem = 0;
 };
 
-// What "Aplicar Alterações" writes for one row of the grid.
+// What "Aplicar Alterações" writes for one row of the grid: only the cells the user changed from
+// what the search showed.
 struct AlteracaoProduto
 {
-    QString nprod;
-    QString descricao; // empty: the row is skipped
-    QString ncmsh, cest, marca, csticms;
-    QVariant qtdemin, fatconversao; // null where the cell is empty
-    double custo = 0;
-    std::optional<NovoPreco> novo[3]; // where the table's new price is given
-    double qtdedisp = 0;              // the stock listed (the count's difference is from the stock at the run)
+    ProdutoEdicao listado;  // the row as the search read it, which the run compares
+    QString descricao;      // the description cell; empty: the row is skipped
+    // PRODUTOS' columns typed (DESCRICAO, NCMSH, CEST, MARCA, CSTICMS as texts; QTDEMIN and
+    // FATCONVERSAO as numbers, null where the cell was emptied), with their values
+    std::map<QString, QVariant> colunas;
+    std::optional<NovoPreco> novo[3]; // where the table's new price is given and the cost is above 0
     std::optional<double> novaQtde;   // where a new stock is given
+    // Whether the run has anything to do for the row.
+    bool alterada() const;
 };
 
 // A cell that must hold a number and does not.
@@ -109,25 +114,45 @@ private:
 // The widths of the text columns the run writes (PRODUTOS' own), by the grid's column.
 std::map<int, int> larguras_edicao(db::Database& db);
 
-// Reads a row of cells against the product listed in it; raises NumeroInvalido, naming the
+// Reads a row of cells against the product listed in it: a cell is changed when it no longer
+// holds what the search showed (a number cell, another figure). Raises NumeroInvalido, naming the
 // product and the column by its caption, for a cell the run cannot write: a number cell that
 // does not hold a number or holds one past the documents' limit, a conversion factor, minimum
 // quantity or new price below zero, a text longer than its column (`larguras`).
 AlteracaoProduto le_alteracao(const ProdutoEdicao& listado, const QStringList& celulas, const std::map<int, int>& larguras = {});
 
+// The cells of a row after its product was read again (`agora`): each editable cell the user left
+// as the search showed it (`antes`) shows the stored value now, the others keep what was typed;
+// the read-only cells show the product as it is now.
+QStringList celulas_relidas(const ProdutoEdicao& antes, const ProdutoEdicao& agora, const QStringList& celulas, int casas);
+
 struct AplicacaoEdicao
 {
-    int produtos = 0;  // rows rewritten
+    int produtos = 0;  // rows written
     int itens = 0;     // items of the stock adjustment
     QString movimento; // its number; empty when no stock changed
+    // A run refused, nothing written: the text to show, and the codes of the products another
+    // terminal changed (to be read again) or deleted since the search.
+    QString recusa;
+    QStringList alterados, excluidos;
 };
 
-// "Aplicar Alterações" as one unit of work: rewrites every row that has a description (DATAALT
-// := hoje, the texts, minimum quantity and conversion factor; the new prices and margins only
-// where the cost is above 0) and makes the rows with a new stock quantity the items of one
-// stock adjustment ("Ent/Saí", "Acerto de Estoque", numbered by the ledger, items "Entrada" or
-// "Saída" of the difference from the stock read in the run). `progresso` is told after each row
-// (rows done, rows). One unit of work: a database error leaves nothing written and reaches the
-// caller.
+// "Aplicar Alterações" as one unit of work. Each row with a changed cell is locked and compared
+// with what the search read, in the columns it writes (and, for a new price, the cost and that
+// table's price and margin); a product another terminal changed there or deleted refuses the whole
+// run, naming each one, with nothing written (its stock moved by a sale meanwhile does not). Then
+// each row writes only its changed cells, with DATAALT := hoje (the new prices and margins only
+// where the cost is above 0), and the rows with a new stock quantity become the items of one stock
+// adjustment ("Ent/Saí", "Acerto de Estoque", numbered by the ledger, items "Entrada" or "Saída" of
+// the difference from the stock read under the row's lock). A row with nothing changed is neither
+// written nor read. `progresso` is told after each row (rows done, rows). A database error leaves
+// nothing written and reaches the caller.
 AplicacaoEdicao aplica_edicao(db::Database& db, int empresa, const QDate& hoje, const std::vector<AlteracaoProduto>& linhas,
                               const std::function<void(int, int)>& progresso = {});
+
+// After a refused run: in the listed products and their grid rows (`celulas`, one per product),
+// each product another terminal changed is read again (celulas_relidas) and each one it deleted
+// is taken out, so that a second run writes over the other terminal's change knowingly; the rows
+// are numbered again.
+void rele_recusados(db::Database& db, const AplicacaoEdicao& r, std::vector<ProdutoEdicao>& listados,
+                    std::vector<QStringList>& celulas, int casas);

@@ -325,7 +325,7 @@ TEST_F(EdicaoProdutosTest, TypingAMarginOrAPriceRecomputesTheOtherAndPreviewFill
     EXPECT_EQ(valor_edicao(*outro, QStringLiteral("select count(*) from produtos where dataalt is not null")).toInt(), 0) << "nothing written";
 }
 
-TEST_F(EdicaoProdutosTest, ApplyRewritesEveryListedRowAndMakesTheStockChangesOneAdjustment)
+TEST_F(EdicaoProdutosTest, ApplyWritesTheRowsChangedAndMakesTheStockChangesOneAdjustment)
 {
     UiScript caixas;
     TUpdateProdForm f;
@@ -360,8 +360,9 @@ TEST_F(EdicaoProdutosTest, ApplyRewritesEveryListedRowAndMakesTheStockChangesOne
 
     auto outro = segundoTerminal(); // what is committed
     const QDate hoje = QDate::currentDate();
-    for (const char* n : {"001", "002", "003", "004"})
-        EXPECT_EQ(produto(*outro, "dataalt", n).toDate(), hoje) << n << ": every listed row, changed or not";
+    for (const char* n : {"001", "003", "004"})
+        EXPECT_EQ(produto(*outro, "dataalt", n).toDate(), hoje) << n << ": a row with a cell changed";
+    EXPECT_TRUE(produto(*outro, "dataalt", "002").isNull()) << "a count and prices its cost of 0 ignores change no column";
     EXPECT_TRUE(produto(*outro, "dataalt", "005").isNull()) << "an inactive product is not listed";
     EXPECT_TRUE(produto(*outro, "dataalt", "001", 2).isNull()) << "another company's product of the same code";
     EXPECT_EQ(produto(*outro, "precovenda", "001").toDouble(), 10);
@@ -426,9 +427,8 @@ TEST_F(EdicaoProdutosTest, ACountIsSetAgainstTheStockAtTheRunNotAtTheSearch)
         outro->transaction().commit();
     }
     AlteracaoProduto a;
-    a.nprod = QStringLiteral("001");
+    a.listado = listados[0];
     a.descricao = QStringLiteral("ARRUELA LISA 1/4");
-    a.qtdedisp = 10;
     a.novaQtde = 10;
     const AplicacaoEdicao r = aplica_edicao(DM->Database, 1, QDate(2026, 12, 14), {a});
     EXPECT_EQ(r.itens, 1);
@@ -436,6 +436,88 @@ TEST_F(EdicaoProdutosTest, ACountIsSetAgainstTheStockAtTheRunNotAtTheSearch)
     EXPECT_EQ(linhas(*depois, QStringLiteral("select tipo, qtdeent from iprodmov where empresa = 1 and nprod = '001'")),
               (std::vector<db::Row>{{QStringLiteral("Entrada"), 4.0}}));
     EXPECT_EQ(produto(*depois, "qtdedisp", "001").toDouble(), 10) << "the count is what stands";
+    EXPECT_TRUE(produto(*depois, "dataalt", "001").isNull()) << "a count alone writes no column of the product";
+}
+
+// Another terminal works on the listed products while the grid is open: the run writes only the
+// cells typed, so a column the other terminal changed and this grid did not keeps its value; one
+// this grid typed over, a new price over a changed cost or a product deleted refuses the whole run
+// naming each, nothing written, and a second run, over the products read again, writes over the
+// change knowingly. A sale meanwhile moves the stock without refusing anything.
+TEST_F(EdicaoProdutosTest, AnotherTerminalsChangesStayUnlessTypedOverAndThenRefuseTheWholeRun)
+{
+    exec(QStringLiteral("update produtos set ncmsh = null, cest = null where nprod = '002'"));
+    DM->Transaction().commitRetaining();
+    UiScript caixas;
+    TUpdateProdForm f;
+    f.show();
+    f.pesquisa();
+    auto outro = segundoTerminal();
+    const auto grava_outro = [&](const char* sql) {
+        db::execute(*outro, QString::fromUtf8(sql));
+        outro->transaction().commit();
+    };
+    // the other terminal renames CABO and sets DISCO's NCM and a sale of ARRUELA; this grid types
+    // only DISCO's description and ARRUELA's count
+    grava_outro("update produtos set descricao = 'CABO PP 2X1,5' where nprod = '003' and empresa = 1");
+    grava_outro("update produtos set ncmsh = '84716052' where nprod = '004' and empresa = 1");
+    grava_outro("update produtos set qtdedisp = 6 where nprod = '001' and empresa = 1");
+    poe(f, 3, c::Descricao, QStringLiteral("DISCO DE CORTE 7"));
+    poe(f, 0, c::NovaQtde, QStringLiteral("10"));
+    f.aplica();
+    EXPECT_EQ(caixas.texts().value(1), QStringLiteral("Atualização ocorrida com sucesso."));
+    const auto guardado = [&](const char* coluna, const char* nprod) { return produto(*segundoTerminal(), coluna, nprod); };
+    EXPECT_EQ(guardado("descricao", "003").toString(), QStringLiteral("CABO PP 2X1,5")) << "a row left as listed is not written";
+    EXPECT_TRUE(guardado("dataalt", "003").isNull());
+    EXPECT_EQ(guardado("descricao", "004").toString() + u' ' + guardado("ncmsh", "004").toString(),
+              QStringLiteral("DISCO DE CORTE 7 84716052"));
+    EXPECT_TRUE(guardado("ncmsh", "002").isNull() && guardado("cest", "002").isNull()) << "an untouched empty NCM stays none";
+    EXPECT_EQ(valor_edicao(*segundoTerminal(), QStringLiteral("select tipo || ' ' || cast(qtdeent as integer) from iprodmov"
+                                                              " where nprod = '001' and empresa = 1")).toString(),
+              QStringLiteral("Entrada 4")) << "the count set against the stock after the sale";
+
+    // over the products as now listed: the other terminal raises ARRUELA's cost, renames BUCHA and
+    // deletes DISCO; this grid types ARRUELA's price, BUCHA's name and NCM, DISCO's count and
+    // CABO's minimum
+    caixas.clear();
+    const auto abertos = [&] { return valor_edicao(*segundoTerminal(), QStringLiteral("select count(*) from prodmov")).toInt(); };
+    const int movimentos = abertos();
+    grava_outro("update produtos set precocusto = 9 where nprod = '001' and empresa = 1");
+    grava_outro("update produtos set descricao = 'BUCHA 8MM' where nprod = '002' and empresa = 1");
+    grava_outro("delete from produtos where nprod = '004' and empresa = 1");
+    ASSERT_EQ(celula(f, 0, c::Codigo), QStringLiteral("001"));
+    digita(f, 0, c::novaMargem(1), QStringLiteral("50"));
+    poe(f, 1, c::Descricao, QStringLiteral("BUCHA 6MM"));
+    poe(f, 1, c::Ncm, QStringLiteral("39269090"));
+    poe(f, 2, c::QtdeMin, QStringLiteral("4"));
+    poe(f, 3, c::NovaQtde, QStringLiteral("1"));
+    f.aplica();
+    ASSERT_EQ(caixas.texts().size(), 2);
+    EXPECT_EQ(caixas.texts()[1], QStringLiteral("Outro terminal alterou produtos depois da pesquisa:\nProduto 001 (Preco Custo)\nProduto 002 "
+                                                "(Descrição)\nProduto 004 (excluído)\nNada foi gravado. Os produtos foram lidos novamente e "
+                                                "o que você digitou continua na grade: confira e aplique novamente para substituir a "
+                                                "alteração do outro terminal."));
+    EXPECT_EQ(caixas.messages()[1].title, QStringLiteral("ERRO"));
+    EXPECT_EQ(guardado("precovenda", "001").toDouble(), 9);
+    EXPECT_EQ(guardado("descricao", "002").toString() + u'|' + guardado("ncmsh", "002").toString(), QStringLiteral("BUCHA 8MM|"));
+    EXPECT_EQ(guardado("qtdemin", "003").toDouble(), 2) << "nothing written, not even the rows that were not refused";
+    EXPECT_EQ(abertos(), movimentos);
+
+    // the grid keeps what was typed over the products read again; the deleted one is gone
+    ASSERT_EQ(grade(f)->rowCount(), 3);
+    EXPECT_EQ(celula(f, 0, c::PrecoCusto), QStringLiteral("9,00"));
+    EXPECT_EQ(celula(f, 0, c::novoPreco(1)), QStringLiteral("12,00")) << "as typed";
+    EXPECT_EQ(celula(f, 1, c::Descricao), QStringLiteral("BUCHA 6MM"));
+    EXPECT_EQ(celula(f, 2, c::QtdeMin), QStringLiteral("4"));
+    EXPECT_EQ(celula(f, 2, c::Numero), QStringLiteral("3"));
+    caixas.clear();
+    f.aplica();
+    EXPECT_EQ(caixas.texts().value(1), QStringLiteral("Atualização ocorrida com sucesso."));
+    EXPECT_EQ(guardado("precovenda", "001").toDouble(), 12) << "written over the other terminal's change, now known";
+    EXPECT_EQ(guardado("descricao", "002").toString() + u'|' + guardado("ncmsh", "002").toString(), QStringLiteral("BUCHA 6MM|39269090"));
+    EXPECT_EQ(guardado("qtdemin", "003").toDouble(), 4);
+    EXPECT_EQ(abertos(), movimentos) << "the deleted product's count made no movement";
+    EXPECT_EQ(valor_edicao(*segundoTerminal(), QStringLiteral("select count(*) from iprodmov where nprod = '004'")).toInt(), 0);
 }
 
 TEST_F(EdicaoProdutosTest, AFailureInTheMiddleLeavesNoProductChangedAndNoMovement)
@@ -474,6 +556,7 @@ TEST_F(EdicaoProdutosTest, AFailureInTheMiddleLeavesNoProductChangedAndNoMovemen
         poe(f, 0, c::novaMargem(1), QStringLiteral("37,500"));
         poe(f, 0, c::NovaQtde, QStringLiteral("20"));
         poe(f, 2, c::NovaQtde, QString::fromLatin1(k.qtdeCabo));
+        poe(f, 2, c::Cst, QStringLiteral("10"));
         f.aplica();
         ASSERT_EQ(caixas.messages().size(), 2);
         EXPECT_TRUE(caixas.messages()[1].text.contains(QString::fromUtf8(k.mensagem))) << caixas.messages()[1].text.toStdString();
