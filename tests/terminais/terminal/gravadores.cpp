@@ -9,6 +9,9 @@
 #include "core/configuracoes/configuracoes.h"
 #include "finance/condpagto/condpagto.h"
 #include "finance/contas/contas.h"
+#include "finance/planocontas/planocontas.h"
+#include "fiscal/importacao/importacao_tabelas.h"
+#include "registries/produtos/edicao/edicao_produtos.h"
 #include "registries/cfop/cfop.h"
 #include "registries/fornecedores/fornecedores.h"
 #include "registries/grupos/grupos.h"
@@ -37,6 +40,13 @@ struct GravadoresTerminal::Estado
     QMap<int, QString> lista; // id -> name as read
     std::optional<db::Record> unidade;
     std::optional<db::Record> registro; // regabre's
+    // "Edição de Produtos": the products listed and the grid's cells
+    std::vector<ProdutoEdicao> listados;
+    std::vector<QStringList> grade;
+    std::optional<db::Record> plano, veiculo, mapa;
+    int idproduto = 0;
+    QString nprod;
+    importacao::Mapa caixas; // the map window's boxes
 };
 
 GravadoresTerminal::GravadoresTerminal() : e_(std::make_unique<Estado>()) {}
@@ -136,6 +146,92 @@ std::optional<QStringList> GravadoresTerminal::executa(const QStringList& c)
     }
     if (cmd == QLatin1String("ungrava")) {
         grava_unidade(db, *e.unidade, empresa);
+        return ok;
+    }
+    // ---- "Edição de Produtos"
+    if (cmd == QLatin1String("edabre")) {
+        e.listados = produtos_edicao(db, empresa, QString(), c.value(1));
+        e.grade.clear();
+        for (size_t i = 0; i < e.listados.size(); ++i)
+            e.grade.push_back(celulas_edicao(e.listados[i], int(i) + 1, config::casas_decimais_produto()));
+        return QStringList{ok[0], QString::number(e.listados.size())};
+    }
+    if (cmd == QLatin1String("edpoe")) {
+        for (size_t i = 0; i < e.listados.size(); ++i)
+            if (e.listados[i].nprod == c.value(1)) {
+                e.grade[i][c.value(2).toInt()] = c.mid(3).join(u' ');
+                return ok;
+            }
+        throw db::Error(QStringLiteral("Produto %1 fora da grade").arg(c.value(1)));
+    }
+    if (cmd == QLatin1String("edaplica")) {
+        std::vector<AlteracaoProduto> linhas;
+        const std::map<int, int> larguras = larguras_edicao(db);
+        for (size_t i = 0; i < e.listados.size(); ++i)
+            linhas.push_back(le_alteracao(e.listados[i], e.grade[i], larguras));
+        const AplicacaoEdicao r = aplica_edicao(db, empresa, QDate::currentDate(), linhas);
+        if (!r.recusa.isEmpty()) {
+            // as the window does: the refused products read again, what was typed kept
+            rele_recusados(db, r, e.listados, e.grade, config::casas_decimais_produto());
+            throw db::Error(r.recusa);
+        }
+        return QStringList{ok[0], QString::number(r.produtos), QString::number(r.itens)};
+    }
+    // ---- the chart of accounts' window on one account
+    if (cmd == QLatin1String("planabre")) {
+        e.plano.emplace(DM->registro(QStringLiteral("PLANODECONTA")));
+        if (!e.plano->load(c.value(1).toInt()))
+            throw db::Error(QStringLiteral("Registro não localizado!"));
+        return ok;
+    }
+    if (cmd == QLatin1String("plannome")) {
+        // "Nomenclatura"
+        e.plano->setValue(QStringLiteral("DESCRICAO2"), c.mid(1).join(u' '));
+        e.plano->setRotulo(QStringLiteral("DESCRICAO2"), QStringLiteral("Nomenclatura"));
+        return ok;
+    }
+    if (cmd == QLatin1String("planfluxo")) {
+        // the box ticked or not: written only as it changes
+        const QString fluxo = c.value(1) == QLatin1String("sim") ? QStringLiteral("sim") : QStringLiteral("nao");
+        if ((e.plano->value(QStringLiteral("FLUXO")).toString() == QLatin1String("sim")) != (fluxo == QLatin1String("sim"))) {
+            e.plano->setValue(QStringLiteral("FLUXO"), fluxo);
+            e.plano->setRotulo(QStringLiteral("FLUXO"), QStringLiteral("Mostrar no demonstrativo financeiro."));
+        }
+        return ok;
+    }
+    if (cmd == QLatin1String("plangrava")) {
+        grava_plano(db, *e.plano);
+        return ok;
+    }
+    // ---- "Informações de Veículo" of a product
+    if (cmd == QLatin1String("veicabre")) {
+        e.idproduto = c.value(1).toInt();
+        e.nprod = db::scalar(db, QStringLiteral("select nprod from produtos where idproduto = :id"), {{QStringLiteral("id"), e.idproduto}})
+                      .toString();
+        e.veiculo.emplace(DM->registro(QStringLiteral("PRODUTOSVEIC")));
+        abre_veiculo(db, *e.veiculo, e.idproduto);
+        return ok;
+    }
+    if (cmd == QLatin1String("veicpoe")) {
+        e.veiculo->setValue(c.value(1), c.value(2));
+        return ok;
+    }
+    if (cmd == QLatin1String("veicgrava")) {
+        grava_veiculo(db, *e.veiculo, e.idproduto, empresa, e.nprod);
+        return ok;
+    }
+    // ---- "Importação de Tabelas - Configurações"
+    if (cmd == QLatin1String("mapaabre")) {
+        e.mapa.emplace(importacao::abre_mapa(db));
+        e.caixas = importacao::mapa_de(*e.mapa);
+        return ok;
+    }
+    if (cmd == QLatin1String("mapapoe")) {
+        e.caixas[c.value(1)] = c.value(2).toInt();
+        return ok;
+    }
+    if (cmd == QLatin1String("mapagrava")) {
+        importacao::grava_mapa(db, *e.mapa, e.caixas);
         return ok;
     }
     // ---- a registry's editor, saved by its own rules

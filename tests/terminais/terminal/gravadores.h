@@ -1,7 +1,8 @@
 #pragma once
 
 // The terminal's small editors that write back what they read: the label layout, the users'
-// reports, the fiscal entry of a purchase, the lookup lists and a small register, each kept open between commands
+// reports, the fiscal entry of a purchase, the lookup lists, a small register, the bulk product
+// update, the chart of accounts, a product's vehicle data and the import map, each kept open between commands
 // as its window keeps what it read.
 //
 //   etqabre                  "Etiquetas - Configurações" opened: the layout and printer as stored
@@ -22,6 +23,16 @@
 //                            service groups, assets, employees, CFOP, payment terms, accounts, carriers, the
 //                            settings and the client settings); regpoe COLUNA VALOR types a column
 //   reggrava                 its "Gravar", by the registry's own save -> ok
+//   edabre TEXTO             "Edição de Produtos" searched by description TEXTO -> ok ROWS
+//   edpoe NPROD COLUNA TEXTO the text left in the grid's cell COLUNA (its number) of product NPROD
+//   edaplica                 "Aplicar Alterações" -> ok PRODUCTS ITEMS; refused, the products read again as
+//                            the window reads them
+//   planabre ID              the chart of accounts' window on account ID; plannome NOME its "Nomenclatura";
+//                            planfluxo sim|nao its "Mostrar no demonstrativo financeiro."; plangrava its "Gravar"
+//   veicabre IDPRODUTO       "Informações de Veículo" of the product; veicpoe COLUNA VALOR types a box;
+//                            veicgrava its "Gravar"
+//   mapaabre                 "Importação de Tabelas - Configurações" as opened; mapapoe COLUNA N a box;
+//                            mapagrava its "Gravar"
 
 #include <QStringList>
 
