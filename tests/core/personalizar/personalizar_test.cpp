@@ -107,13 +107,14 @@ TEST_F(PersonalizarTest, ACompanyWithoutSettingsRowsGetsThemAndAnErrorKeepsTheDi
     sql(QStringLiteral("create exception e_configcli 'Sem gravação'"));
     sql(QStringLiteral("create trigger t_configcli for configcli before update as begin exception e_configcli; end"));
     dialogos.push_back([](QDialog& d) {
-        d.findChild<QRadioButton*>(QStringLiteral("rbVarejo"))->click();
+        // a kind whose client settings differ from the workshop's: a value already stored is not written
+        d.findChild<QRadioButton*>(QStringLiteral("rbInformatica"))->click();
         EXPECT_FALSE(dynamic_cast<TPersonalisarForm&>(d).continuar());
         return int(QDialog::Rejected);
     });
     programa->principal->abre_dialogo(QStringLiteral("TPersonalisarForm"));
     ASSERT_EQ(caixas.messages().size(), 1);
     EXPECT_TRUE(caixas.messages().at(0).text.contains(QStringLiteral("Sem gravação")));
-    EXPECT_EQ(valor(QStringLiteral("select aba_os from nivelacesso where idnivel = 1")).toInt(), 1) << "the profile written first is undone";
+    EXPECT_EQ(valor(QStringLiteral("select os_reca from nivelacesso where idnivel = 1")).toInt(), 2) << "the profile written first is undone";
     EXPECT_EQ(valor(QStringLiteral("select os_nomserie from config where empresa = 2")), QStringLiteral("Placa"));
 }
