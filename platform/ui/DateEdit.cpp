@@ -30,11 +30,17 @@ void RecusaData::recusa(QObject* dono, QWidget* caixa, std::function<void()> vol
 {
     if (voltando_)
         return;
+    // the message runs an event loop of its own: the box, or its owner and this refusal with it,
+    // may be gone when it closes
+    const QPointer<QObject> d(dono);
+    const QPointer<QWidget> c(caixa);
     avisando_ = true;
     aviso(texto_data_invalida());
+    if (!d)
+        return;
     avisando_ = false;
     voltando_ = true;
-    QTimer::singleShot(0, dono, [this, c = QPointer<QWidget>(caixa), volta = std::move(volta)] {
+    QTimer::singleShot(0, dono, [this, c, volta = std::move(volta)] {
         voltando_ = false;
         if (!c)
             return;

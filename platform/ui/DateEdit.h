@@ -19,7 +19,7 @@ QString texto_data_invalida();
 
 // The refusal of a date box or cell: the message said once (a click on "Gravar" leaves the box and
 // then presses the button, which asks again), then the focus back in the box once the focus
-// change under way is over, where `volta` places its cursor. `dono` outlives the box.
+// change under way is over, where `volta` places its cursor. `dono` holds this refusal.
 class RecusaData
 {
 public:

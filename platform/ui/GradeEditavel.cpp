@@ -192,12 +192,37 @@ public:
     }
 
     // An open date cell holding a text its rule refuses: said, and the focus back in it.
-    bool confere() const
+    bool confere()
     {
-        if (!data_ || !data_->isVisible() || aceita(data_->text()))
+        if (!retido())
             return true;
         recusa();
         return false;
+    }
+
+    // The open date cell holds a text its rule refuses: nothing may take it from its editor.
+    bool retido() const { return data_ && data_->isVisible() && !aceita(data_->text()); }
+    bool retem(const QWidget* editor) const { return editor && editor == data_ && retido(); }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override
+    {
+        // the refusal is said by the editor, once: the line keeps its value
+        if (retem(editor))
+            return;
+        QStyledItemDelegate::setModelData(editor, m, i);
+    }
+
+    void recusa()
+    {
+        recusa_.recusa(this, data_, [e = data_] {
+            if (!e)
+                return;
+            const int livre = e->displayText().indexOf(u'_');
+            if (livre >= 0)
+                e->setCursorPosition(livre);
+            else
+                e->selectAll();
+        });
     }
 
 protected:
@@ -211,9 +236,13 @@ protected:
                 sai = k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter;
                 dica = k == Qt::Key_Tab ? EditNextItem : k == Qt::Key_Backtab ? EditPreviousItem : SubmitModelCache;
             } else if (e->type() == QEvent::FocusOut) {
-                // a box (the message) or a popup takes the focus only for a while
+                // a box (the message) or a popup takes the focus only for a while: a refused text stays
+                // in its editor, which is neither committed nor closed under the box
                 const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
-                sai = r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && !recusa_.avisando();
+                const bool dePassagem = r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason;
+                if (recusa_.avisando() || (dePassagem && !aceita(data_->text())))
+                    return false;
+                sai = !dePassagem;
             }
             if (sai) {
                 // refused in the cell: the editor stays open with what was typed, to be mended or undone by Esc
@@ -234,20 +263,9 @@ protected:
 private:
     static bool aceita(const QString& texto) { return valor_data(texto).has_value(); }
 
-    void recusa() const
-    {
-        recusa_.recusa(grade_, data_, [e = data_] {
-            const int livre = e ? e->displayText().indexOf(u'_') : -1;
-            if (livre >= 0)
-                e->setCursorPosition(livre);
-            else if (e)
-                e->selectAll();
-        });
-    }
-
     GradeEditavel* grade_;
     mutable QPointer<QLineEdit> data_;
-    mutable RecusaData recusa_;
+    RecusaData recusa_;
 };
 
 GradeEditavel::GradeEditavel(std::vector<ColunaEditavel> colunas, QWidget* parent) : QTableView(parent)
@@ -358,10 +376,53 @@ void GradeEditavel::tabela(const QString& tabela)
 
 bool GradeEditavel::confere() { return !delegado_ || delegado_->confere(); }
 
+void GradeEditavel::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica)
+{
+    // only Esc closes a date cell holding a refused text: it gives the stored value back
+    if (dica != QAbstractItemDelegate::RevertModelCache && delegado_ && delegado_->retem(editor))
+        return;
+    QTableView::closeEditor(editor, dica);
+}
+
+bool GradeEditavel::retido(bool diz)
+{
+    if (!delegado_ || !delegado_->retido())
+        return false;
+    if (diz)
+        delegado_->recusa();
+    return true;
+}
+
+void GradeEditavel::mousePressEvent(QMouseEvent* e)
+{
+    // a click elsewhere in the grid does not take a refused date from its cell (the editor, losing
+    // the focus to it, said so)
+    if (retido()) {
+        e->accept();
+        return;
+    }
+    QTableView::mousePressEvent(e);
+}
+
+void GradeEditavel::mouseReleaseEvent(QMouseEvent* e)
+{
+    // the press said it: the button let go after the message closed says nothing more
+    if (retido(false)) {
+        e->accept();
+        return;
+    }
+    QTableView::mouseReleaseEvent(e);
+}
+
 bool GradeEditavel::editavel(const QString& campo) const { return !somenteLeitura_ || editaveis_.contains(campo); }
 
 void GradeEditavel::keyPressEvent(QKeyEvent* e)
 {
+    // a key the date cell leaves to the grid (a row up or down) would move away from a refused text
+    if (retido()) {
+        e->accept();
+        return;
+    }
     const QModelIndex i = currentIndex();
     const bool celulaLivre = i.isValid() && editavel(modelo_->colunas_[size_t(i.column())].campo);
     if (somenteLeitura_ && !celulaLivre && e->key() != Qt::Key_Up && e->key() != Qt::Key_Down && e->key() != Qt::Key_Left
@@ -388,6 +449,10 @@ void GradeEditavel::keyPressEvent(QKeyEvent* e)
 
 void GradeEditavel::mouseDoubleClickEvent(QMouseEvent* e)
 {
+    if (retido(false)) {
+        e->accept();
+        return;
+    }
     const QModelIndex i = indexAt(e->pos());
     if (i.isValid() && !somenteLeitura_ && modelo_->colunas_[size_t(i.column())].busca && busca) {
         busca(i.row(), modelo_->colunas_[size_t(i.column())].campo);

@@ -74,8 +74,13 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) override;
 
 private:
+    // An open date cell holds a refused text: true, and said when `diz` (once).
+    bool retido(bool diz = true);
     class Modelo;
     class Delegado;
     // Each number column as wide as the widest figure of the rows (see alarga_figuras).

@@ -10,6 +10,7 @@
 #include "service_orders/editor/CadOSForm.h"
 #include "service_orders/os/linhas_os.h"
 #include "service_orders/os/ordens.h"
+#include "tests/support/CaixasReais.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
@@ -149,6 +150,33 @@ TEST_F(DatasOSTest, ADateTheCellCannotReadStaysInTheCellAndStopsTheSave)
     f.gravar();
     EXPECT_TRUE(f.gravado());
     EXPECT_EQ(valor_os(QStringLiteral("select databaixa from osprod")).toDate(), QDate(2026, 4, 30));
+}
+
+// With the real boxes up, as on a desktop: the box taking the focus, or the click that left the
+// cell, once closed and deleted the editor under the box and said the refusal twice.
+TEST_F(DatasOSTest, ARefusedDateInEachDateColumnIsSaidOnceAndKeptInItsEditorWhateverLeavesIt)
+{
+    TCadOSForm f(prepara_nova_os());
+    f.resize(1366, 768);
+    ASSERT_TRUE(abre(f));
+    {
+        UiScript ui;
+        cliente_e_produto(f);
+    }
+    f.grade(os::Grade::Terceirizados)->acrescenta({{QStringLiteral("DATAENVIO"), QDate(2026, 12, 10)}});
+    f.grade(os::Grade::Horas)->acrescenta({{QStringLiteral("DATA"), QDate(2026, 12, 11)}});
+    for (auto [g, coluna] : {std::pair{os::Grade::Produtos, 7}, {os::Grade::Terceirizados, 8}, {os::Grade::Terceirizados, 9},
+                             {os::Grade::Horas, 1}})
+        for (const char* texto : {"31/04/2026", "29/02/2027"})
+            for (SaidaCelula saida : {SaidaCelula::Enter, SaidaCelula::Tab, SaidaCelula::Clique}) {
+                SCOPED_TRACE(testing::Message() << int(g) << '/' << coluna << ' ' << texto << " saida " << int(saida));
+                confere_data_recusada(f.grade(g), 0, coluna, QString::fromLatin1(texto), saida);
+            }
+    // the order is still whole and saves with what its lines held
+    UiScript ui;
+    f.gravar();
+    ASSERT_TRUE(f.gravado()) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(datas(), QStringLiteral("null 2026-12-10/null 2026-12-11"));
 }
 
 TEST_F(DatasOSTest, InTheNormalModeATypedWriteOffDateLeavesTheLineEditableAndRemovable)

@@ -13,6 +13,7 @@
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/GradeEditavel.h"
 #include "platform/ui/MoneyEdit.h"
+#include "tests/support/CaixasReais.h"
 #include "tests/support/Conteudo.h"
 #include "tests/support/Controles.h"
 #include "tests/support/Dialogos.h"
@@ -372,6 +373,26 @@ TEST_F(TelasProducaoTest, TimeSheetCategoriesAndEmployeesAndTheSalesOrderLookup)
 
 // The order read back with codes of 20, units of 3, descriptions of 300, notes of 2,000 and of
 // 5,000 and a quantity near the limit: every word whole, nothing smaller than the captions.
+// With the real boxes up: the box taking the focus once closed the editor under it, and the cell
+// went back to the date it held with the typed text lost.
+TEST_F(TelasProducaoTest, ARefusedHoursDateIsSaidOnceAndKeptInItsEditorWhateverLeavesIt)
+{
+    TCadProducaoForm f(nova());
+    f.resize(1366, 768);
+    ASSERT_TRUE(abre(f));
+    auto* horas = achar<ui::GradeEditavel>(f, "grade_horas");
+    frente(f, horas);
+    horas->setFocus();
+    QTest::keyClick(horas, Qt::Key_Down);
+    ASSERT_EQ(horas->quantidade(), 1);
+    ASSERT_FALSE(horas->model()->index(0, 1).data().toString().isEmpty()) << "a new row starts on a date";
+    for (const char* texto : {"31/04/2026", "29/02/2027"})
+        for (SaidaCelula saida : {SaidaCelula::Enter, SaidaCelula::Tab, SaidaCelula::Clique}) {
+            SCOPED_TRACE(testing::Message() << texto << " saida " << int(saida));
+            confere_data_recusada(horas, 0, 1, Tt(texto), saida);
+        }
+}
+
 TEST_F(TelasProducaoTest, PrintoutWithTheLongestTextsReadsBackWhole)
 {
     auto ate = [](const QString& base, int n) {
