@@ -176,6 +176,10 @@ BoletoMontado compoe_boleto(const ContaBoleto& conta, const LinhaBoleto& l, bole
     m.linha = l;
     // the slip and the file carry the value with the bank's fee
     const money::Centavos total = (l.valor + l.valortaxa).centavos();
+    // named here, before the slip is drawn or the file written: the bar code would say another day
+    if (const QString fora = boleto::vencimento_fora_do_fator(l.datacad, l.datavencto); !fora.isEmpty())
+        throw boleto::Erro(QStringLiteral("Conta %1 (%2): %3 Corrija o vencimento da conta.")
+                               .arg(QString::number(l.idcontarec), l.sacado.nome.trimmed(), fora));
     m.composicao = boleto::compoe(b, conta.cedente, l.nossonumero, l.datacad, l.datavencto, total);
     boleto::TituloRemessa& t = m.titulo;
     t.movimento = mov;

@@ -504,14 +504,34 @@ int fator_vencimento(const QDate& vencimento)
     return int((dias - 1000) % 9000 + 1000);
 }
 
+QString vencimento_fora_do_fator(const QDate& emissao, const QDate& vencimento)
+{
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    try {
+        fator_vencimento(vencimento);
+    } catch (const Erro& e) {
+        return e.mensagem();
+    }
+    const QDate dia = emissao.isValid() ? emissao : QDate::currentDate();
+    const QDate ultimo = dia.addDays(8999);
+    if (vencimento > ultimo)
+        return QStringLiteral("Vencimento %1: o código de barras do boleto emitido em %2 leva vencimentos até %3; o banco "
+                              "leria outro dia.")
+            .arg(vencimento.toString(formato), dia.toString(formato), ultimo.toString(formato));
+    return {};
+}
+
 int digito_geral(const QString& barras43)
 {
     int r = 11 - soma_pesos(barras43, 9) % 11;
     return r == 0 || r == 10 || r == 11 ? 1 : r;
 }
 
-QString codigo_barras(const QString& banco, const QDate& vencimento, money::Centavos valor, const QString& campoLivre)
+QString codigo_barras(const QString& banco, const QDate& emissao, const QDate& vencimento, money::Centavos valor,
+                      const QString& campoLivre)
 {
+    if (const QString fora = vencimento_fora_do_fator(emissao, vencimento); !fora.isEmpty())
+        throw Erro(fora);
     if (valor.valor() <= 0 || valor.valor() > 9999999999LL)
         throw Erro(QStringLiteral("Valor do boleto fora do intervalo aceito: %1.").arg(valor.texto()));
     if (campoLivre.size() != 25 || digitos(campoLivre) != campoLivre)
@@ -630,7 +650,7 @@ Composicao compoe(const Banco& b, const Cedente& c, qint64 nossoNumero, const QD
     r.campoNossoNumero = b.campoNossoNumero(c, nossoNumero, emissao);
     r.nossoNumeroCompleto = b.nossoNumeroCompleto(r.campoNossoNumero);
     r.campoLivre = b.campoLivre(c, nossoNumero, emissao);
-    r.codigoBarras = codigo_barras(b.codigo(), vencimento, valor, r.campoLivre);
+    r.codigoBarras = codigo_barras(b.codigo(), emissao, vencimento, valor, r.campoLivre);
     r.linhaDigitavel = linha_digitavel(r.codigoBarras);
     return r;
 }

@@ -47,8 +47,15 @@ int soma_pesos(const QString& digitos, int pesoMaximo = 9);
 // Days since 07/10/1997, restarting at 1000 on 22/02/2025 after 9999 on 21/02/2025.
 int fator_vencimento(const QDate& vencimento);
 
+// Why a slip issued on `emissao` (none: today) cannot carry `vencimento` in its factor, or empty:
+// a date before the factor's first day, or one a whole cycle of 9,000 days or more after the
+// issue, which the bank reads as a day of the cycle it is in.
+QString vencimento_fora_do_fator(const QDate& emissao, const QDate& vencimento);
+
 // The 44 digits: bank, currency 9, general check digit, due-date factor, value in cents, free field.
-QString codigo_barras(const QString& banco, const QDate& vencimento, money::Centavos valor, const QString& campoLivre);
+// Refused when vencimento_fora_do_fator says why.
+QString codigo_barras(const QString& banco, const QDate& emissao, const QDate& vencimento, money::Centavos valor,
+                      const QString& campoLivre);
 // The general check digit of the 43 other digits (modulo 11, 0, 10 and 11 become 1).
 int digito_geral(const QString& barras43);
 // The 47-digit typed line of a 44-digit bar code, and back.

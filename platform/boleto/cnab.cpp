@@ -124,6 +124,30 @@ void confere_registro(const std::vector<TituloRemessa>& titulos)
                    + erradas.join(QLatin1Char('\n')));
 }
 
+// A date the file or the slip it registers would give the bank as another day: a due date out of
+// the factor's cycle from the issue, and in CNAB 400, whose dates carry two digits of the year, a
+// date outside 2000–2099.
+void confere_datas(Layout l, const std::vector<TituloRemessa>& titulos)
+{
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    QStringList erradas;
+    for (const TituloRemessa& t : titulos) {
+        const QString conta = QStringLiteral("Conta %1 (%2): ").arg(t.seuNumero, t.sacado.nome.trimmed());
+        if (const QString fora = vencimento_fora_do_fator(t.emissao, t.vencimento); !fora.isEmpty())
+            erradas << conta + fora;
+        if (l != Layout::Cnab400)
+            continue;
+        for (const auto& [data, nome] : {std::pair{t.vencimento, "vencimento"}, {t.emissao, "emissão"}})
+            if (data.isValid() && (data.year() < 2000 || data.year() > 2099))
+                erradas << conta + QStringLiteral("%1 %2: a remessa CNAB 400 leva só datas de 01/01/2000 a 31/12/2099.")
+                                       .arg(QString::fromUtf8(nome), data.toString(formato));
+    }
+    if (!erradas.isEmpty())
+        throw Erro(QStringLiteral("O banco leria outra data nestes boletos. Corrija as datas das contas e gere a remessa "
+                                  "novamente:\n")
+                   + erradas.join(QLatin1Char('\n')));
+}
+
 } // namespace
 
 QByteArray gera_remessa(const Banco& b, Layout l, const Cedente& c, const std::vector<TituloRemessa>& titulos,
@@ -135,6 +159,7 @@ QByteArray gera_remessa(const Banco& b, Layout l, const Cedente& c, const std::v
     confere_algarismos(b, c);
     confere_algarismos(titulos);
     confere_registro(titulos);
+    confere_datas(l, titulos);
     return l == Layout::Cnab240 ? registro::remessa240(b, c, titulos, sequencia, agora)
                                 : registro::remessa400(b, c, titulos, sequencia, agora);
 }

@@ -837,6 +837,49 @@ TEST_F(BoletosTest, ManualLiquidationTakesOnlyOpenNewOrSentBoletos)
     EXPECT_THROW(boletos::liquida_manual(db, {101}, 2, QDate(2026, 3, 8), kAgoraBoletos, sessao), boleto::Erro);
 }
 
+// A receivable due where the slip's factor would give the bank another day stops the slips and
+// every remittance that carries it, named, before anything is written: no file, no number kept,
+// no counter moved. One a CNAB 400 file cannot date goes on its slip but not in the file.
+TEST_F(BoletosTest, ADueDateTheBankWouldReadAsAnotherDayStopsTheSlipsAndTheRemittance)
+{
+    struct Caso
+    {
+        const char* preparo;
+        bool boleto; // the slip refused too
+        const char* trecho;
+    };
+    for (const Caso& c : {Caso{"update contasrec set datavencto = '2100-01-01' where idcontarec = 102", true,
+                               "Conta 102 (JOSE ACAI): Vencimento 01/01/2100: o código de barras do boleto emitido em 02/03/2026 leva "
+                               "vencimentos até 21/10/2050; o banco leria outro dia."},
+                          Caso{"update contasrec set datacad = '2095-01-02', datavencto = '2100-01-01' where idcontarec = 102", false,
+                               "Conta 102 (JOSE ACAI): vencimento 01/01/2100: a remessa CNAB 400 leva só datas de 01/01/2000 a 31/12/2099."}}) {
+        db::execute(db, QString::fromUtf8(c.preparo));
+        std::vector<std::pair<const char*, std::function<void()>>> acoes{
+            {"registro", [&] { boletos::gera_remessa(db, 4, {101, 102}, Movimento::Registro, kAgoraBoletos); }},
+            {"alteração de vencimento", [&] { boletos::gera_remessa(db, 4, {101, 102}, Movimento::AlteracaoVencimento, kAgoraBoletos); }}};
+        if (c.boleto)
+            acoes.push_back({"boletos", [&] { boletos::monta_boletos(db, conta, {101, 102}, QStringLiteral("reg"), kAgoraBoletos); }});
+        for (const auto& [nome, acao] : acoes) {
+            try {
+                acao();
+                ADD_FAILURE() << nome;
+            } catch (const boleto::Erro& e) {
+                EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(c.trecho))) << nome << ": " << e.mensagem().toStdString();
+            }
+            EXPECT_TRUE(arquivos().isEmpty()) << nome;
+            for (int id : {101, 102}) {
+                EXPECT_EQ(boleto(id, "situacao2"), "Novo") << nome;
+                EXPECT_FALSE(boleto(id, "nossonumcompleto").isValid()) << nome << " " << id;
+            }
+            EXPECT_FALSE(um(db, "select numremessa from contas where idconta = 4").isValid()) << nome;
+            EXPECT_FALSE(um(db, "select numremessageral from contas where idconta = 4").isValid()) << nome;
+        }
+        if (!c.boleto)
+            EXPECT_NO_THROW(boletos::monta_boletos(db, conta, {102}, QStringLiteral("reg"), kAgoraBoletos));
+        db.transaction().rollbackRetaining();
+    }
+}
+
 TEST_F(BoletosTest, FillKeepsTheBanksKeyAndRefusesANumberTooLong)
 {
     const auto m = boletos::monta_boletos(db, conta, {103, 101}, QStringLiteral("reg"), kAgoraBoletos);

@@ -36,11 +36,8 @@ QString executa(const QString& programa, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-} // namespace
-
-// Each layout's PDF, rasterised and read by a bar-code reader, gives back the 44 digits of the
-// slips it prints, and the typed line of each is printed.
-TEST(BoletoImpresso, EachLayoutsBarCodeReadsBackTheDigits)
+// An Itaú account of wallet 109.
+boletos::ContaBoleto conta_itau()
 {
     boletos::ContaBoleto c;
     c.numeroBanco = QStringLiteral("341");
@@ -49,6 +46,32 @@ TEST(BoletoImpresso, EachLayoutsBarCodeReadsBackTheDigits)
     c.cedente.carteira = QStringLiteral("109");
     c.cedente.nome = QStringLiteral("Ótica Visão Ltda");
     c.cedente.cnpjcpf = QStringLiteral("12345678000195");
+    return c;
+}
+
+// The bar codes of every page of a PDF, rasterised at 300 dpi and read by a bar-code reader, sorted.
+QStringList barras_lidas(const QString& pdf)
+{
+    const QDir d(test_dir());
+    for (const QString& f : d.entryList({QStringLiteral("pagina*.png")}))
+        QFile::remove(d.filePath(f));
+    executa(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"), QStringLiteral("-png"), pdf,
+                                         d.filePath(QStringLiteral("pagina"))});
+    QStringList lidos;
+    for (const QString& f : d.entryList({QStringLiteral("pagina*.png")}, QDir::Files, QDir::Name))
+        lidos += executa(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), d.filePath(f)})
+                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lidos.sort();
+    return lidos;
+}
+
+} // namespace
+
+// Each layout's PDF, rasterised and read by a bar-code reader, gives back the 44 digits of the
+// slips it prints, and the typed line of each is printed.
+TEST(BoletoImpresso, EachLayoutsBarCodeReadsBackTheDigits)
+{
+    const boletos::ContaBoleto c = conta_itau();
     const std::vector<boletos::BoletoMontado> bs{montado(c, 49083, 150075, "JOSE ACAI"), montado(c, 49084, 9999, "MARIA")};
     const QDir d(test_dir());
     QDir().mkpath(d.path());
@@ -67,18 +90,37 @@ TEST(BoletoImpresso, EachLayoutsBarCodeReadsBackTheDigits)
         EXPECT_EQ(texto.contains(QStringLiteral("Mensalidade de março")), nome.contains(QStringLiteral("demonstrativo")));
         EXPECT_EQ(texto.contains(QStringLiteral("Comprovante de Entrega")), nome.contains(QStringLiteral("entrega")));
 
-        for (const QString& f : d.entryList({QStringLiteral("pagina*.png")}))
-            QFile::remove(d.filePath(f));
-        executa(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"), QStringLiteral("-png"), pdf,
-                                             d.filePath(QStringLiteral("pagina"))});
-        QStringList lidos;
-        for (const QString& f : d.entryList({QStringLiteral("pagina*.png")}, QDir::Files, QDir::Name))
-            lidos += executa(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), d.filePath(f)})
-                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        lidos.sort();
+        const QStringList lidos = barras_lidas(pdf);
         QStringList esperados{bs[0].composicao.codigoBarras, bs[1].composicao.codigoBarras};
         esperados.sort();
         EXPECT_EQ(lidos, esperados) << nome.toStdString();
+    }
+}
+
+// A slip due years ahead, in a later cycle of the factor than its issue: in every layout the due
+// date the bar code gives, read by a reader from the printed page and counted forward from the
+// issue by whole cycles, is the one printed.
+TEST(BoletoImpresso, TheBarCodesDueDateIsThePrintedOne)
+{
+    const boletos::ContaBoleto c = conta_itau();
+    boletos::BoletoMontado m = montado(c, 49085, 123456, "JOSE ACAI");
+    m.titulo.vencimento = QDate(2030, 5, 15);
+    m.composicao = boleto::compoe(c.regras(), c.cedente, 49085, m.titulo.emissao, m.titulo.vencimento, m.titulo.valor);
+    const QDir d(test_dir());
+    QDir().mkpath(d.path());
+    const QString pdf = d.filePath(QStringLiteral("boleto2030.pdf"));
+    for (const QString& nome : boletos::modelos_boleto()) {
+        const report::Document doc = boletos::imprime_boletos(c, {m}, boletos::modelo_boleto(nome), QDateTime(QDate(2026, 3, 7), QTime(9, 0)));
+        ASSERT_TRUE(doc.savePdf(pdf));
+        EXPECT_TRUE(executa(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).contains(QStringLiteral("15/05/2030")))
+            << nome.toStdString();
+        const QStringList lidos = barras_lidas(pdf);
+        ASSERT_EQ(lidos.size(), 1) << nome.toStdString();
+        // FEBRABAN: the factor in places 6 to 9, days since 07/10/1997 restarting every 9,000
+        QDate lido = QDate(1997, 10, 7).addDays(lidos[0].mid(5, 4).toInt());
+        while (lido < m.titulo.emissao)
+            lido = lido.addDays(9000);
+        EXPECT_EQ(lido, QDate(2030, 5, 15)) << nome.toStdString() << " " << lidos[0].toStdString();
     }
 }
 

@@ -141,6 +141,48 @@ TEST(BoletoDigitos, DueDateFactorRestartsAfter9999)
     EXPECT_THROW(boleto::fator_vencimento(QDate()), boleto::Erro);
 }
 
+// The factor comes back to 1000 every 9,000 days, and the bank reads it as the day of the cycle
+// it is in: a due date a whole cycle or more after the issue would be paid as another day, so the
+// bar code is refused; the last day of the cycle still goes.
+TEST(BoletoDigitos, ADueDateACycleOrMorePastTheIssueIsRefused)
+{
+    const boleto::Banco& itau = boleto::banco("341");
+    boleto::Cedente c;
+    c.agencia = "0057";
+    c.conta = "12345";
+    c.carteira = "109";
+    const QDate emissao(2026, 3, 2);
+    struct Caso
+    {
+        QDate vencimento;
+        const char* recusa; // empty: accepted
+    };
+    for (const Caso& k : {Caso{emissao, ""}, Caso{emissao.addDays(8999), ""}, Caso{QDate(2049, 11, 10), ""},
+                          Caso{emissao.addDays(9000), "Vencimento 22/10/2050: o código de barras do boleto emitido em 02/03/2026 leva "
+                                                      "vencimentos até 21/10/2050; o banco leria outro dia."},
+                          Caso{QDate(2100, 1, 1), "Vencimento 01/01/2100"}, Caso{QDate(2000, 7, 2), "02/07/2000"}}) {
+        const QString onde = k.vencimento.toString(Qt::ISODate);
+        const QString fora = boleto::vencimento_fora_do_fator(emissao, k.vencimento);
+        EXPECT_EQ(fora.isEmpty(), *k.recusa == 0) << onde.toStdString() << ": " << fora.toStdString();
+        EXPECT_TRUE(fora.contains(QString::fromUtf8(k.recusa))) << fora.toStdString();
+        if (*k.recusa == 0) {
+            const auto b = boleto::compoe(itau, c, 49083, emissao, k.vencimento, Centavos(100));
+            // the day the factor gives, read forward from the issue by whole cycles
+            QDate lido = QDate(1997, 10, 7).addDays(b.codigoBarras.mid(5, 4).toInt());
+            while (lido < emissao)
+                lido = lido.addDays(9000);
+            EXPECT_EQ(lido, k.vencimento) << onde.toStdString();
+            continue;
+        }
+        try {
+            boleto::compoe(itau, c, 49083, emissao, k.vencimento, Centavos(100));
+            ADD_FAILURE() << onde.toStdString();
+        } catch (const boleto::Erro& e) {
+            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(k.recusa))) << e.mensagem().toStdString();
+        }
+    }
+}
+
 TEST(BoletoDigitos, TypedLineRefusesAWrongDigit)
 {
     const QString linha = "23791234059000000049817123456703510000000010000";

@@ -682,6 +682,47 @@ TEST(Remessa, RefusesWhatItCannotWrite)
     EXPECT_THROW(boleto::gera_remessa(boleto::banco("237"), Layout::Cnab400, c, t, 1, kAgora), boleto::Erro);
 }
 
+// A date the bank would read as another day is refused for every account, a registration and a
+// due-date change alike, naming the receivable: a due date a factor's cycle or more past the issue
+// in any layout, and in CNAB 400, whose dates carry two digits of the year, one outside 2000–2099.
+TEST(Remessa, RefusesADateItsLayoutWouldGiveTheBankAsAnotherDay)
+{
+    struct Caso
+    {
+        QDate emissao, vencimento;
+        const char* cnab240; // the refusal's words; empty: written
+        const char* cnab400;
+    };
+    const Caso casos[] = {
+        {QDate(2026, 3, 2), QDate(2100, 1, 1), "Conta 4712 (Comércio Irmãos Ltda): Vencimento 01/01/2100",
+         "Conta 4712 (Comércio Irmãos Ltda): Vencimento 01/01/2100"},
+        {QDate(2090, 1, 2), QDate(2100, 1, 1), "",
+         "Conta 4712 (Comércio Irmãos Ltda): vencimento 01/01/2100: a remessa CNAB 400 leva só datas de 01/01/2000 a 31/12/2099."},
+        {QDate(1999, 12, 31), QDate(2000, 7, 10), "", "Conta 4712 (Comércio Irmãos Ltda): emissão 31/12/1999"},
+        {QDate(2090, 1, 2), QDate(2099, 12, 31), "", ""},
+    };
+    for (const Conta& k : contas())
+        for (const Caso& c : casos)
+            for (Movimento mov : {Movimento::Registro, Movimento::AlteracaoVencimento}) {
+                auto ts = titulos(k.primeiro, mov);
+                ts[1].emissao = c.emissao;
+                ts[1].vencimento = c.vencimento;
+                const QString trecho = QString::fromUtf8(k.layout == Layout::Cnab400 ? c.cnab400 : c.cnab240);
+                const std::string onde = std::string(k.nome) + " " + c.vencimento.toString(Qt::ISODate).toStdString();
+                if (trecho.isEmpty()) {
+                    EXPECT_NO_THROW(boleto::gera_remessa(boleto::banco(k.banco), k.layout, k.cedente, ts, 42, kAgora)) << onde;
+                    continue;
+                }
+                try {
+                    boleto::gera_remessa(boleto::banco(k.banco), k.layout, k.cedente, ts, 42, kAgora);
+                    ADD_FAILURE() << onde;
+                } catch (const boleto::Erro& e) {
+                    EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("O banco leria outra data nestes boletos.")) && e.mensagem().contains(trecho))
+                        << onde << ": " << e.mensagem().toStdString();
+                }
+            }
+}
+
 } // namespace
 
 // A number typed with digits other than 0 to 9 (full width, Arabic-Indic) is refused by its field
