@@ -1,5 +1,6 @@
 #include "finance/baixas/PedeData.h"
 
+#include "core/documentos/validacao.h"
 #include "platform/ui/DataHoraEdit.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
@@ -31,6 +32,9 @@ bool pede_data(QWidget* pai, const QString& titulo, const QString& prompt, QDate
     rotulo->setGeometry(w(8), h(8), w(164), rotulo->heightForWidth(w(164)));
     auto* picker = new ui::DataHoraEdit(QDate::currentDate().startOfDay(), QStringLiteral("dd/MM/yyyy"), &d);
     picker->setObjectName(QStringLiteral("data"));
+    // the balance is stored with this date: refused at "Ok" outside what a stored date may be,
+    // since the multiple settlement asks for it after its own commit
+    picker->setDateRange(documentos::data_minima(), documentos::data_maxima());
     picker->setGeometry(rotulo->x(), rotulo->y() + rotulo->height() + 5, w(164), picker->sizeHint().height());
     data = picker->date();
     auto* ok = new QPushButton(QStringLiteral("Ok"), &d);

@@ -71,6 +71,18 @@ QString valor_no_limite(const db::Record& r)
     }
     return documentos::Validacao().numero(v, QStringLiteral("Valor da Conta"), true).texto();
 }
+
+// A year typed short or long ("25/02/0207") is a real date the box reads: stored, it would be
+// listed, printed and sent to the bank as another day. The refusal and the column it names.
+Falta data_fora(const db::Record& r)
+{
+    for (const auto& [coluna, campo] : {std::pair{"DATAVENCTO", "Vencimento"}, {"DATACAD", "Data de Emissão"}}) {
+        const QString c = QString::fromLatin1(coluna);
+        if (const QString t = documentos::Validacao().data(r.value(c), QString::fromUtf8(campo)).texto(); !t.isEmpty())
+            return {t, c};
+    }
+    return {};
+}
 } // namespace
 
 Falta confere(const db::Record& r, bool boleto)
@@ -79,6 +91,8 @@ Falta confere(const db::Record& r, bool boleto)
         return {QStringLiteral("Campo \"Plano de Conta\" de preenchimento obrigatório!"), QStringLiteral("IDPLANOCONTA")};
     if (!r.value(QStringLiteral("DATAVENCTO")).toDate().isValid())
         return {QStringLiteral("Campo \"Vencimento\" de preenchimento obrigatório!"), QStringLiteral("DATAVENCTO")};
+    if (Falta f = data_fora(r))
+        return f;
     if (boleto && r.value(QStringLiteral("BLT_CONTA")).toInt() == 0)
         return {QStringLiteral("Campo \"Conta - Adicionais Boleto Bancário\" de preenchimento obrigatório!"), QStringLiteral("BLT_CONTA")};
     if (const QString v = valor_no_limite(r); !v.isEmpty())
@@ -146,6 +160,8 @@ int grava_conta(db::Database& db, Lado lado, db::Record& r, int empresa, bool bo
 {
     if (const QString v = valor_no_limite(r); !v.isEmpty())
         throw db::Error(v);
+    if (const Falta f = data_fora(r))
+        throw db::Error(f.mensagem);
     return db::emUnidade(db, [&] {
         confere_ainda_aberta(db, lado, r);
         r.setValue(QStringLiteral("EMPRESA"), empresa);

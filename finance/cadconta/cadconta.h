@@ -26,7 +26,8 @@ Adicionais adicionais(const QString& tipo2);
 // The bank accounts that issue boletos, by name.
 std::vector<std::pair<int, QString>> contas_boleto(db::Database& db, int empresa);
 
-// The three required fields, in order: the message, and the column to focus; empty when fine.
+// The three required fields, in order, the dates within what a stored date may be: the message,
+// and the column to focus; empty when fine.
 struct Falta
 {
     QString mensagem, coluna;

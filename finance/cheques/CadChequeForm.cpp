@@ -1,6 +1,7 @@
 #include "finance/cheques/CadChequeForm.h"
 
 #include "core/DM.h"
+#include "core/documentos/validacao.h"
 #include "platform/db/Error.h"
 #include "platform/report/Format.h"
 #include "platform/ui/DataHoraEdit.h"
@@ -69,6 +70,7 @@ TCadChequeForm::TCadChequeForm(int idcheque, QWidget* parent) : QDialog(parent),
     auto* entrada = new QHBoxLayout;
     data_ = new ui::DataHoraEdit(QDateTime::currentDateTime(), QStringLiteral("dd/MM/yyyy hh:mm:ss"), hist);
     data_->setObjectName(QStringLiteral("ed_data"));
+    data_->setDateRange(documentos::data_minima(), documentos::data_maxima());
     descricao_ = new QLineEdit(hist);
     descricao_->setObjectName(QStringLiteral("tx_historico"));
     ui::limita(descricao_, QStringLiteral("HISTORICOCHEQUES"), QStringLiteral("DESCRICAO"), 150);

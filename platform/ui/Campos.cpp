@@ -4,6 +4,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EditorDocumento.h"
 #include "platform/ui/LimiteTexto.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
 
 #include <QAbstractButton>
@@ -279,6 +280,16 @@ bool Campos::confere() const
     for (const Campo& c : campos_) {
         if (c.tipo == Tipo::Data && !static_cast<DateEdit*>(c.w)->confere())
             return false;
+        // a year typed with a digit more or less ("25/02/0207") is a date the box reads, which
+        // stored would be listed and printed as another: a stored date is one of 1900 to 2099
+        if (const QDate d = c.tipo == Tipo::Data ? static_cast<DateEdit*>(c.w)->date() : QDate();
+            d.isValid() && (d < QDate(1900, 1, 1) || d > QDate(2099, 12, 31))) {
+            const QString nome = rotulo(c).isEmpty() ? c.coluna : rotulo(c);
+            aviso(QStringLiteral("Data inválida em \"%1\": %2. Informe uma data de 01/01/1900 a 31/12/2099.")
+                      .arg(nome, d.toString(QStringLiteral("dd/MM/yyyy"))));
+            c.w->setFocus();
+            return false;
+        }
         if (c.tipo == Tipo::Valor && !static_cast<MoneyEdit*>(c.w)->confere())
             return false;
     }

@@ -64,8 +64,8 @@ public:
     void poe(const db::Record& r);
     void poe(const std::function<QVariant(const QString& coluna)>& valor);
     void limpa();
-    // Every control holds a value that can be stored; otherwise the first one that does not says
-    // so, keeps the focus, and false.
+    // Every control holds a value that can be stored (a date from 01/01/1900 to 31/12/2099);
+    // otherwise the first one that does not says so, keeps the focus, and false.
     bool confere() const;
     // The same, saying nothing.
     bool validos() const;

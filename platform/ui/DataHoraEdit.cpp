@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <utility>
 
 namespace ui {
 
@@ -48,6 +49,7 @@ void DataHoraEdit::comeca()
     case YearSection: parte_ = 2; break;
     default: parte_ = 0; break;
     }
+    doDia_ = parte_ == 0;
     limpa_ = true; // the part typed into is typed anew, as a selected section is
 }
 
@@ -80,12 +82,21 @@ void DataHoraEdit::digita(QChar c)
             } else if (lida().isValid()) {
                 mostra();
                 conclui(); // the whole date typed: on to the time, when it shows one
-                if (sectionCount() > 3) {
+                if (sectionCount() > 3)
                     setSelectedSection(sectionAt(3));
-                    saltou_ = true;
-                }
+                completa_ = true;
                 return;
             }
+        }
+    } else if (parte_ == 2 && doDia_ && !limpa_ && parte.size() == 2) {
+        // a short year ends at the blank or colon before the time, as Tab ends it, so the time
+        // typed after it is the time and not the rest of a year
+        if (lida().isValid()) {
+            mostra();
+            conclui();
+            if (sectionCount() > 3)
+                setSelectedSection(sectionAt(3));
+            return;
         }
     } else if (!limpa_ && !parte.isEmpty() && parte_ < 2) {
         // a one-digit day or month ends at its "/"
@@ -141,6 +152,12 @@ bool DataHoraEdit::confere() { return conclui() || recusa(); }
 
 void DataHoraEdit::keyPressEvent(QKeyEvent* e)
 {
+    // the blank before the time, or one key too many after a whole date typed, which would
+    // otherwise start the day again (or the hour) unseen
+    if (std::exchange(completa_, false) && (digito(e) || separador(e))) {
+        e->accept();
+        return;
+    }
     const bool naData = currentSection() == DaySection || currentSection() == MonthSection || currentSection() == YearSection;
     if (digitando() || (naData && digito(e))) {
         if (digito(e) || separador(e)) {
@@ -188,6 +205,7 @@ void DataHoraEdit::keyPressEvent(QKeyEvent* e)
 
 void DataHoraEdit::focusInEvent(QFocusEvent* e)
 {
+    completa_ = false;
     QDateTimeEdit::focusInEvent(e);
     // reached by Tab the section selected (the day, or the last by Shift+Tab) is also the one the
     // arrows step, whatever section the box was left in
@@ -228,6 +246,7 @@ void DataHoraEdit::stepBy(int passos)
 
 void DataHoraEdit::mousePressEvent(QMouseEvent* e)
 {
+    completa_ = false;
     if (digitando() && !confere())
         return;
     QDateTimeEdit::mousePressEvent(e);

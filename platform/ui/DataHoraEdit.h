@@ -13,8 +13,11 @@ namespace ui {
 // new month lacks becomes the month's last: here the date typed is read whole, by the date box's
 // rule, once it is complete or left. A date that does not exist ("31/04/2026", "29/02/2027")
 // stays shown, leaving the box says "Data inválida, proceda a correção." and keeps the focus, and
-// confere() stays false until it is mended. Its arrows, calendar and time sections are a
-// QDateTimeEdit's. The display format starts with the date as "dd/MM/yyyy".
+// confere() stays false until it is mended. A blank or colon after a two-digit year typed from
+// the day ends the date; the key typed right after a whole date (the blank before its time, or
+// one digit too many) is ignored, never the start of another. A date outside the box's range is refused as one that
+// does not exist. Its arrows, calendar and time sections are a QDateTimeEdit's. The display
+// format starts with the date as "dd/MM/yyyy".
 class DataHoraEdit : public QDateTimeEdit
 {
     Q_OBJECT
@@ -52,6 +55,8 @@ private:
     bool limpa_ = false;  // the next digit starts the part anew
     QString resto_;       // what the box shows after the date (its time)
     bool saltou_ = false; // the last digit filled its part and moved on to the next
+    bool doDia_ = false;  // typed from the day, as a whole date is typed
+    bool completa_ = false; // a whole date just completed by its last digit
     RecusaData recusa_;
 };
 

@@ -37,7 +37,7 @@ using ColunaBusca = Coluna;
 // the statements' wide search values (db::searchParam) hold it escaped with its wildcards.
 constexpr int kTextoPesquisaMax = 250;
 
-// How a value is shown in a grid cell (dates dd/mm/yyyy).
+// How a value is shown in a grid cell (dates dd/mm/yyyy, timestamps dd/mm/yyyy hh:mm:ss).
 QString texto_celula(const QVariant& v);
 // A stored number with `casas` decimals (decimal comma), exact; a value beyond the exact range
 // (never written by this program) is shown as the double it is.

@@ -77,7 +77,8 @@ public:
                 return MoneyEdit::formata(v.toDouble(), c.casas);
             if (c.casas >= 0 && v.canConvert<double>())
                 return texto_numero(v.toDouble(), c.casas);
-            return texto_celula(v);
+            // a date cell shows its day, whatever column type it was read from
+            return c.data && v.typeId() == QMetaType::QDateTime ? texto_celula(v.toDateTime().date()) : texto_celula(v);
         }
         if (role == Qt::TextAlignmentRole && c.casas >= 0)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,6 +1,7 @@
 #include "service_orders/agenda/CadAgendaForm.h"
 
 #include "core/DM.h"
+#include "core/documentos/validacao.h"
 #include "platform/db/Error.h"
 #include "platform/ui/CampoBusca.h"
 #include "platform/ui/DataHoraEdit.h"
@@ -40,6 +41,8 @@ ui::DataHoraEdit* data_hora(QWidget* pai, const QString& nome, const QDateTime& 
 {
     auto* e = new ui::DataHoraEdit(v.isValid() ? v : QDateTime(QDate::currentDate(), QTime(8, 0)), u"dd/MM/yyyy hh:mm"_s, pai);
     e->setObjectName(nome);
+    // what a stored date may be, typed or picked
+    e->setDateRange(documentos::data_minima(), documentos::data_maxima());
     return e;
 }
 

@@ -46,13 +46,6 @@ QLineEdit* dinheiro(int largura = 110)
 
 QString percentual(const money::Decimal& p) { return p.texto(2); }
 
-QDate le_data(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    return QDate::fromString(v.toString().trimmed(), kFormato);
-}
-
 } // namespace
 
 TFaturarOSForm::TFaturarOSForm(const QVariant& idordem, QWidget* parent) : QDialog(parent), cfg_(os::config_os())
@@ -156,24 +149,15 @@ TFaturarOSForm::TFaturarOSForm(const QVariant& idordem, QWidget* parent) : QDial
     terc_ = new ui::GradeEditavel({{QStringLiteral("CODFORNECEDOR"), QStringLiteral("Cod. Forne."), 80, -1, false},
                                    {QStringLiteral("FORNECEDOR"), QStringLiteral("Fornecedor"), 220, -1, false},
                                    {QStringLiteral("VALOR"), QStringLiteral("Valor Total"), 90, 2, false},
-                                   {QStringLiteral("VENCTO"), QStringLiteral("Vencimento"), 90},
+                                   ui::coluna_data(QStringLiteral("VENCTO"), QStringLiteral("Vencimento"), 90),
                                    {QStringLiteral("DATAFAT"), QStringLiteral("Data Fat."), 90, -1, false}});
     terc_->setObjectName(QStringLiteral("GridTerc"));
     terc_->setMaximumHeight(6 * (fontMetrics().height() + 6)); // the instalments keep the room
-    terc_->aceita = [this](int i, const QString&, const QVariant& v) {
-        if (terc_->linha(i).value(QStringLiteral("DATAFAT")).isValid())
-            return false; // billed: its due date stays
-        if (v.toString().trimmed().isEmpty() || le_data(v).isValid())
-            return true;
-        ui::erro(QStringLiteral("Data inválida, proceda a correção."));
-        return false;
+    terc_->aceita = [this](int i, const QString&, const QVariant&) {
+        return !terc_->linha(i).value(QStringLiteral("DATAFAT")).isValid(); // billed: its due date stays
     };
     terc_->alterada = [this](int i, const QString&) {
-        const QDate d = le_data(terc_->linha(i).value(QStringLiteral("VENCTO")));
-        terceirizados_.at(size_t(i)).vencto = d;
-        QVariantMap l = terc_->linha(i);
-        l.insert(QStringLiteral("VENCTO"), d.isValid() ? QVariant(d) : QVariant());
-        terc_->setLinha(i, l);
+        terceirizados_.at(size_t(i)).vencto = terc_->linha(i).value(QStringLiteral("VENCTO")).toDate();
     };
     faturarTerc_ = new QPushButton(QStringLiteral("Faturar Serviços Terceirizados"));
     faturarTerc_->setObjectName(QStringLiteral("sBitBtn2"));
@@ -403,6 +387,12 @@ void TFaturarOSForm::gravar()
             ui::erro(QStringLiteral("Informe o vencimento de todas as parcelas."));
             return;
         }
+    if (const osfat::RecusaPlano r = osfat::confere_plano(parcelas_)) {
+        ui::erro(r.texto);
+        plano_->grade()->setCurrentCell(r.linha, 2);
+        plano_->grade()->setFocus();
+        return;
+    }
     const os::Sessao s{DM->empresa(), usuario_login(), QDateTime(QDate::currentDate(), QTime::currentTime())};
     const int padrao = config::conta_padrao_fat();
     Centavos soma;

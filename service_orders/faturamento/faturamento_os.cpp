@@ -1,6 +1,7 @@
 #include "service_orders/faturamento/faturamento_os.h"
 
 #include "core/documentos/linhas.h"
+#include "core/documentos/validacao.h"
 #include "finance/contasrec/contasrec.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -231,9 +232,23 @@ QString recusa_parcelas(db::Database& db, int empresa, const std::vector<documen
     return {};
 }
 
+RecusaPlano confere_plano(const std::vector<documentos::Parcela>& parcelas)
+{
+    const int n = int(parcelas.size());
+    for (int i = 0; i < n; ++i) {
+        documentos::Parcela p = parcelas[size_t(i)];
+        p.parcela = documentos::rotulo_parcela(i + 1, n);
+        if (const QString t = documentos::Validacao().plano({p}).texto(); !t.isEmpty())
+            return {t, i};
+    }
+    return {};
+}
+
 Centavos grava_parcelas(db::Database& db, const OrdemFat& o, std::vector<documentos::Parcela>& parcelas, const QVariant& contapadraofat,
                         const os::Sessao& s, os::TravaOS* trava)
 {
+    if (const RecusaPlano r = confere_plano(parcelas))
+        throw db::Error(r.texto);
     if (const QString r = recusa_parcelas(db, s.empresa, parcelas); !r.isEmpty())
         throw db::Error(r);
     std::vector<documentos::Parcela> novas = parcelas;
@@ -408,6 +423,11 @@ int fatura_terceirizados(db::Database& db, const OrdemFat& o, const std::vector<
 {
     if (!vencimentos_preenchidos(linhas))
         throw db::Error(QStringLiteral("Não foi possível realizar o faturamento dos serviços tercerizados, pois o vencimento é obrigatório."));
+    documentos::Validacao v;
+    for (const Terceirizado& t : linhas)
+        if (!t.datafat.isValid())
+            v.data(t.vencto, QStringLiteral("Vencimento - ") + t.fornecedor);
+    v.exige();
     int n = 0;
     db::emUnidade(db, [&] {
         for (const Terceirizado& t : linhas) {

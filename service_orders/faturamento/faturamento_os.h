@@ -74,9 +74,19 @@ std::vector<documentos::Parcela> lanca(money::Centavos aFaturar, const documento
 // labels it. Empty when all can (a registered kind whose class books nothing included).
 QString recusa_parcelas(db::Database& db, int empresa, const std::vector<documentos::Parcela>& parcelas);
 
+// The first instalment the documents' check refuses (an amount beyond the limit, a due date
+// outside 01/01/1900–31/12/2099), named as the posting labels it: the refusal and its row.
+struct RecusaPlano
+{
+    QString texto;
+    int linha = -1;
+    explicit operator bool() const { return !texto.isEmpty(); }
+};
+RecusaPlano confere_plano(const std::vector<documentos::Parcela>& parcelas);
+
 // "Gravar", one unit of work: the new rows stored with DATAFAT `hoje` and posted to finance by
 // their kind (position i of all rows, the store-credit contract once per save), changed saved
-// rows rewritten, VLSALDO from every row. Refused (db::Error) by recusa_parcelas before anything
+// rows rewritten, VLSALDO from every row. Refused (db::Error) by confere_plano and recusa_parcelas before anything
 // is written, and again inside the unit after the posting. A failure stores nothing; `parcelas` then stays as it
 // was. The order's lock, when held, is let go for the save and taken again when it fails.
 money::Centavos grava_parcelas(db::Database& db, const OrdemFat& o, std::vector<documentos::Parcela>& parcelas,
@@ -110,7 +120,8 @@ struct Terceirizado
 std::vector<Terceirizado> terceirizados(db::Database& db, const OrdemFat& o);
 // Every row with a supplier has a due date (the billing's precondition).
 bool vencimentos_preenchidos(const std::vector<Terceirizado>& linhas);
-// One payable and one FATOSTERC row per row with a due date and no billing date, one unit of work.
+// One payable and one FATOSTERC row per row with a due date and no billing date, one unit of work;
+// a due date outside 01/01/1900–31/12/2099 refuses it all.
 // Returns how many were billed.
 int fatura_terceirizados(db::Database& db, const OrdemFat& o, const std::vector<Terceirizado>& linhas, const QDate& hoje);
 

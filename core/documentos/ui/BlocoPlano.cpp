@@ -1,6 +1,7 @@
 #include "core/documentos/ui/BlocoPlano.h"
 
 #include "platform/money/Decimal.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Grade.h"
 #include "platform/ui/Messages.h"
 
@@ -155,7 +156,7 @@ std::vector<documentos::Parcela> BlocoPlano::plano() const
     for (int i = 0; i + 1 < grade_->rowCount(); ++i) {
         auto texto = [&](int c) { return grade_->item(i, c) ? grade_->item(i, c)->text() : QString(); };
         const auto v = money::Decimal::le(texto(3));
-        r.push_back({texto(0), texto(1), QDate::fromString(texto(2), kData), v ? v->centavos() : money::Centavos()});
+        r.push_back({texto(0), texto(1), le_data(texto(2)).value_or(QDate()), v ? v->centavos() : money::Centavos()});
     }
     return r;
 }
@@ -290,13 +291,14 @@ void BlocoPlano::celulaMudou(int linha, int coluna)
         pondo_ = false;
         Q_EMIT valorDigitado(linha);
     } else if (coluna == 2) {
+        // read as every date box reads it, then shown as the plan shows a date
         const QString t = grade_->item(linha, 2)->text();
-        if (!t.isEmpty() && !QDate::fromString(t, kData).isValid()) {
-            pondo_ = true;
-            grade_->item(linha, 2)->setText(QString());
-            pondo_ = false;
+        const auto d = le_data(t);
+        pondo_ = true;
+        grade_->item(linha, 2)->setText(d && d->isValid() ? d->toString(kData) : QString());
+        pondo_ = false;
+        if (!d)
             aviso(QStringLiteral("\"%1\" não é uma data válida.").arg(t));
-        }
     }
     if (livre_) {
         const bool pondo = std::exchange(pondo_, true);

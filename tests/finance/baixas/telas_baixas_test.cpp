@@ -197,6 +197,40 @@ TEST_F(TelasBaixasTest, MultipleSettlementShowsSuccessThenReportThenBalanceQuest
     EXPECT_TRUE(t.contains(QStringLiteral("Total Recebido: R$ 144,45"))) << t.toStdString();
 }
 
+// The balance's due date is asked after the settlement committed: a date outside what a stored
+// date may be is refused at "Ok", where it was typed, and the balance is made with the date typed
+// next, never left out.
+TEST_F(TelasBaixasTest, MultipleSettlementRefusesTheBalancesDateAtOkAndStillMakesTheBalance)
+{
+    Registro r;
+    Dialogos d(true);
+    d.quando<QDialog>(
+        [&](QDialog& dlg) {
+            auto* p = achar<QDateTimeEdit>(dlg, "data");
+            p->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(p, QStringLiteral("31/12/9999"));
+            QTest::keyClick(p, Qt::Key_Return);
+            EXPECT_TRUE(dlg.isVisible()) << "refused at Ok";
+            QApplication::processEvents(); // the box back to the typing, as the message closed
+            QTest::keyClicks(p, QStringLiteral("25/02/2027"));
+            QTest::keyClick(p, Qt::Key_Return);
+        },
+        Dialogos::Janela::Ativa, true);
+    TBaixaRecMultiForm f;
+    f.abre({2, 1}, 1);
+    f.resize(1366, 768);
+    f.show();
+    auto* total = achar<ui::MoneyEdit>(f, "total_recebido");
+    total->clear();
+    QTest::keyClicks(total, QStringLiteral("144,45"));
+    EXPECT_TRUE(f.confirmar());
+    EXPECT_TRUE(r.passos.join(u'\n').contains(QStringLiteral("Data inválida, proceda a correção."))) << r.passos.join(u'\n').toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec where nomeconta = 'Saldo de Baixa Múltipla' and valor = 16.05"
+                                   " and datavencto = '2027-02-25'")),
+              1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec where datavencto > '2099-12-31'")), 0);
+}
+
 namespace {
 // The boxes a refused text leaves as they were while it is typed, by objectName.
 QStringList textos_baixa(const QWidget& f, const std::vector<const char*>& nomes)

@@ -531,6 +531,14 @@ TEST_F(ChequesTest, TheListShowsTheLatestEventRecordedInTheDialog)
     EXPECT_EQ(f.linha(f.linhaAtual()).value(QStringLiteral("HIST_STATUS")).toString(), QStringLiteral("Devolvido 1ª vez"));
     EXPECT_EQ(db::scalar(DM->Database, QStringLiteral("select descricao from historicocheques where idcheque = 12")).toString(),
               QStringLiteral("sem fundos"));
+    // the event's moment as the dialog showed it, never the engine's text of a timestamp
+    int coluna = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Data Ultimo Hist."))
+            coluna = c;
+    ASSERT_GE(coluna, 0);
+    const QDateTime momento = db::scalar(DM->Database, QStringLiteral("select data from historicocheques where idcheque = 12")).toDateTime();
+    EXPECT_EQ(m->data(m->index(f.linhaAtual(), coluna)).toString(), momento.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
 }
 
 // A database of an older version: the history with a date only, short events and no free text,

@@ -15,10 +15,10 @@ struct Janela
     ui::DataHoraEdit* data = nullptr;
     QLineEdit* outro = nullptr;
 
-    explicit Janela(const QDateTime& valor)
+    explicit Janela(const QDateTime& valor, const QString& formato = QStringLiteral("dd/MM/yyyy hh:mm"))
     {
         auto* l = new QVBoxLayout(&janela);
-        data = new ui::DataHoraEdit(valor, QStringLiteral("dd/MM/yyyy hh:mm"), &janela);
+        data = new ui::DataHoraEdit(valor, formato, &janela);
         outro = new QLineEdit(&janela);
         l->addWidget(data);
         l->addWidget(outro);
@@ -96,4 +96,48 @@ TEST(DataHoraEdit, ADateThatDoesNotExistIsRefusedAndMendedInTheBox)
     EXPECT_EQ(QApplication::focusWidget(), j.outro);
     EXPECT_EQ(j.data->dateTime(), QDateTime(QDate(2026, 4, 30), QTime(8, 0)));
     EXPECT_EQ(ui.texts().size(), 1);
+}
+
+// A two-digit year typed from the day ends at the blank or colon before the time, which then
+// reads as typed; in a box of a date alone the key right after a whole date is ignored rather than
+// starting the day again; a date outside the box's range is refused as one that does not exist.
+TEST(DataHoraEdit, AShortYearEndsAtItsSeparatorAndNoKeyPastAWholeDateMakesAnotherDate)
+{
+    UiScript ui;
+    Janela j(QDateTime(QDate(2026, 12, 18), QTime(8, 0)));
+    ASSERT_TRUE(abre(j.janela));
+    for (const auto& [texto, esperado] : {std::pair{"25/02/27 14:30", QDateTime(QDate(2027, 2, 25), QTime(14, 30))},
+                                          {"3/4/28:09:15", QDateTime(QDate(2028, 4, 3), QTime(9, 15))},
+                                          {"25/02/2027 16:45", QDateTime(QDate(2027, 2, 25), QTime(16, 45))},
+                                          {"25/02/20277", QDateTime(QDate(2027, 2, 25), QTime(16, 45))}}) {
+        j.digita(QString::fromLatin1(texto));
+        j.sai();
+        EXPECT_EQ(j.data->dateTime(), esperado) << texto;
+    }
+
+    Janela so(QDateTime(QDate(2026, 12, 18), QTime(0, 0)), QStringLiteral("dd/MM/yyyy"));
+    ASSERT_TRUE(abre(so.janela));
+    so.digita(QStringLiteral("25/02/20277"));
+    EXPECT_TRUE(so.data->valida());
+    so.sai();
+    EXPECT_EQ(so.data->date(), QDate(2027, 2, 25));
+    EXPECT_EQ(so.data->text(), QStringLiteral("25/02/2027"));
+    // another key first, and the next date is typed whole again
+    so.digita(QStringLiteral("10/03/2027"));
+    QTest::keyClick(so.data, Qt::Key_Home);
+    QTest::keyClicks(so.data, QStringLiteral("11/03/2027"));
+    so.sai();
+    EXPECT_EQ(so.data->date(), QDate(2027, 3, 11));
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+
+    so.data->setDateRange(QDate(1900, 1, 1), QDate(2099, 12, 31));
+    for (const char* fora : {"31/12/9999", "01/01/1899", "25/02/0207"}) {
+        ui.clear();
+        so.digita(QString::fromLatin1(fora));
+        EXPECT_FALSE(so.data->confere()) << fora;
+        QApplication::processEvents();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Data inválida, proceda a correção.")}) << fora;
+        EXPECT_EQ(so.data->date(), QDate(2027, 3, 11)) << fora;
+        QTest::keyClick(so.data, Qt::Key_Escape);
+    }
 }

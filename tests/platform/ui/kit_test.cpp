@@ -528,6 +528,26 @@ TEST(Grades, EachColumnIsAtLeastAsWideAsItsCaption)
     }
 }
 
+// A timestamp column shows its day and time in a list, whole; an editable grid's date cell shows
+// the day alone, whatever column type its value was read from.
+TEST(Grades, ATimestampShowsItsDayAndTimeAndADateCellItsDay)
+{
+    const QDateTime momento(QDate(2027, 2, 25), QTime(5, 12, 56, 620));
+    ui::Grade lista({{QStringLiteral("DATA"), QStringLiteral("Data Ultimo Hist."), 40}});
+    lista.resize(600, 200);
+    lista.modelo()->setLinhas({{{QStringLiteral("DATA"), momento}}});
+    lista.show();
+    QApplication::processEvents();
+    const QModelIndex i = lista.modelo()->index(0, 0);
+    EXPECT_EQ(i.data().toString(), QStringLiteral("25/02/2027 05:12:56"));
+    EXPECT_LE(lista.fontMetrics().horizontalAdvance(i.data().toString()), lista.visualRect(i).width());
+
+    ui::GradeEditavel linhas({ui::coluna_data(QStringLiteral("D"), QStringLiteral("Data"), 90), {QStringLiteral("T"), QStringLiteral("Texto"), 150}});
+    linhas.setLinhas({{{QStringLiteral("D"), momento}, {QStringLiteral("T"), momento}}});
+    EXPECT_EQ(linhas.model()->index(0, 0).data().toString(), QStringLiteral("25/02/2027"));
+    EXPECT_EQ(linhas.model()->index(0, 1).data().toString(), QStringLiteral("25/02/2027 05:12:56"));
+}
+
 // A list draws its ticked rows bold: a ticked row's figures and dates, wider in bold, still show
 // whole, whether the row was ticked before or after the rows came.
 TEST(Grades, ATickedRowDrawnBoldShowsItsFiguresAndDatesWhole)
@@ -597,6 +617,24 @@ TEST_F(KitTest, DateTypedWrongIsSaidAndNeverWrittenOverTheStoredOne)
             EXPECT_EQ(r.value(QStringLiteral("D")).toDate(), QDate(1980, 2, 29)) << "the stored date stays";
             EXPECT_FALSE(r.isChanged(QStringLiteral("D")));
         }
+    }
+    // a real date no stored date may be: the check before the save names it, the focus there
+    for (const auto& [digitado, lida] : {std::pair{"25020207", "25/02/0207"}, {"31129999", "31/12/9999"}, {"01011899", "01/01/1899"}}) {
+        UiScript ui;
+        QWidget w;
+        auto* form = new QFormLayout(&w);
+        ui::Campos c(&w);
+        auto* d = c.data(QStringLiteral("D"));
+        form->addRow(QStringLiteral("Nascimento:"), d);
+        ASSERT_TRUE(abre(w));
+        d->clear();
+        d->setCursorPosition(0);
+        QTest::keyClicks(d, QString::fromLatin1(digitado));
+        EXPECT_TRUE(d->valida()) << digitado;
+        EXPECT_FALSE(c.confere()) << digitado;
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Data inválida em \"Nascimento\": %1. Informe uma data de 01/01/1900 a 31/12/2099.")
+                                              .arg(QString::fromLatin1(lida))});
+        EXPECT_EQ(QApplication::focusWidget(), d) << digitado;
     }
 }
 
