@@ -280,20 +280,36 @@ bool BaixaMultiForm::confirmar()
     }
     ui::mensagem(baixas::kSucesso, QStringLiteral("SUCESSO"), ui::Icon::Information);
     imprime();
-    if (b_.saldo.valor() > 0 &&
-        ui::show({b_.pergunta_saldo(), QStringLiteral("Atenção"), ui::Icon::Question, ui::Buttons::YesNo}) == ui::Answer::Yes) {
-        QDate vencto;
-        pede_data(this, QStringLiteral("Data de Vencimento"), QStringLiteral("Digite o vencimento do saldo a ser criado:"), vencto);
-        try {
-            baixas::gera_saldo_multiplo(DM->Database, b_, idmodelo_, vencto, QDate::currentDate());
-        } catch (const db::Error& e) {
-            ui::erro(e.message());
-        }
-    }
+    if (b_.saldo.valor() > 0)
+        lancaSaldo();
     if (aoConcluir_)
         aoConcluir_();
     accept();
     return true;
+}
+
+void BaixaMultiForm::lancaSaldo()
+{
+    auto pergunta = [this] {
+        return ui::show({b_.pergunta_saldo(), QStringLiteral("Atenção"), ui::Icon::Question, ui::Buttons::YesNo}) == ui::Answer::Yes;
+    };
+    if (!pergunta())
+        return;
+    QDate vencto;
+    pede_data(this, QStringLiteral("Data de Vencimento"), QStringLiteral("Digite o vencimento do saldo a ser criado:"), vencto);
+    for (;;) {
+        try {
+            const baixas::SaldoLancado r = baixas::gera_saldo_multiplo(DM->Database, b_, idmodelo_, vencto, QDate::currentDate());
+            if (!r.aviso.isEmpty())
+                ui::aviso(r.aviso);
+            return;
+        } catch (const db::Error& e) {
+            ui::erro(e.message());
+            // a row another terminal is reversing now: once it is done, the balance may go again
+            if (!e.isLockConflict() || !pergunta())
+                return;
+        }
+    }
 }
 
 void abre_baixa_multipla(baixas::Lado lado, const std::vector<int>& ids, int idmodelo, std::function<void()> aoConcluir,

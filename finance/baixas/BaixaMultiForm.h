@@ -38,6 +38,8 @@ private:
     void mostraGrade();
     void mostraTotais(QWidget* menos = nullptr);
     void imprime();
+    // The balance question and its instalment, told when another terminal reversed rows meanwhile.
+    void lancaSaldo();
 
     baixas::Lado lado_;
     baixas::BaixaMultipla b_;

@@ -4,6 +4,7 @@
 #include "core/documentos/validacao.h"
 #include "finance/contas/contas.h"
 #include "finance/contasrec/contasrec.h"
+#include "finance/contasrec/estorno.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -478,13 +479,14 @@ Recusa confere_baixa_multipla(const BaixaMultipla& b)
     return {total_no_limite(b)};
 }
 
-void confirma_baixa_multipla(db::Database& db, const BaixaMultipla& b, const Sessao& s, const QDateTime& agora)
+void confirma_baixa_multipla(db::Database& db, BaixaMultipla& b, const Sessao& s, const QDateTime& agora)
 {
     if (const QString recusa = total_no_limite(b); !recusa.isEmpty())
         throw db::Error(recusa);
     const bool rec = receber(b.lado);
     const bool ajustado = b.totalRecebido != b.totalDevido;
     const std::vector<Centavos> partes = b.reparte();
+    std::vector<int> movimentos;
     db::emUnidade(db, [&] {
         confere_conta_escolhida(db, b.idconta, kNadaBaixado);
         for (size_t i = 0; i < b.linhas.size(); ++i) {
@@ -528,63 +530,156 @@ void confirma_baixa_multipla(db::Database& db, const BaixaMultipla& b, const Ses
             }
             m.setValue(QStringLiteral("USUARIO"), s.login);
             m.setValue(QStringLiteral("ASSOCIADA"), 1);
-            m.insert();
+            movimentos.push_back(m.insert().toInt());
         }
     });
+    b.movimentos = std::move(movimentos);
 }
 
 namespace {
-// The ids of the rows settled together, as a list for "in (...)": whole numbers, never outside text.
-QString ids_texto(const BaixaMultipla& b)
+// The ids joined by `sep`; with "," a list for "in (...)": whole numbers, never outside text.
+QString junta(const std::vector<int>& ids, const QString& sep = QStringLiteral(","))
 {
     QStringList r;
-    for (const LinhaMulti& l : b.linhas)
-        r << QString::number(l.id);
-    return r.isEmpty() ? QStringLiteral("0") : r.join(u',');
+    for (int id : ids)
+        r << QString::number(id);
+    return r.join(sep);
+}
+
+// Row `id` of the settlement held for the balance's unit: a reversal by another terminal waits
+// for it, or one under way there stops the balance.
+std::optional<QVariantMap> trava_fonte(db::Database& db, Lado lado, int id)
+{
+    try {
+        const auto r = db::le_linhas(db, QStringLiteral("select * from %1 where %2 = :id with lock").arg(tabela(lado), chave(lado)),
+                                     {{QStringLiteral("id"), id}});
+        if (r.empty())
+            return std::nullopt;
+        return r.front();
+    } catch (const db::Error& e) {
+        if (!e.isLockConflict())
+            throw;
+        throw e.comMensagem(QStringLiteral("A conta %1 está sendo estornada ou alterada em outro terminal.\nO saldo não foi lançado; "
+                                           "tente novamente em instantes.")
+                                .arg(id));
+    }
+}
+
+// What became of a settled row that this settlement no longer holds: reversed, and maybe since
+// renegotiated, deleted or settled again.
+QString destino(db::Database& db, Lado lado, int id, const std::optional<QVariantMap>& agora)
+{
+    const QString conta = QStringLiteral("a conta %1 foi estornada").arg(id);
+    if (!agora) {
+        if (receber(lado)) {
+            QStringList novas;
+            for (const QVariantMap& l : db::le_linhas(db, QStringLiteral("select distinct idcontarec from contasrec_reparceladas"
+                                                                         " where idsubstituida = :id order by 1"),
+                                                      {{QStringLiteral("id"), id}}))
+                novas << l.value(QStringLiteral("IDCONTAREC")).toString();
+            if (!novas.isEmpty())
+                return conta + (novas.size() == 1 ? QStringLiteral(" e reparcelada na conta ") : QStringLiteral(" e reparcelada nas contas "))
+                       + novas.join(QStringLiteral(", "));
+        }
+        return conta + QStringLiteral(" e excluída");
+    }
+    const QString s = agora->value(QStringLiteral("SITUACAO")).toString();
+    if (s == (receber(lado) ? situacao::aReceber : situacao::aPagar))
+        return conta;
+    if (s == (receber(lado) ? situacao::recebida : situacao::paga))
+        return conta + QStringLiteral(" e baixada de novo");
+    return conta + QStringLiteral(" (situação \"%1\")").arg(s);
 }
 } // namespace
 
-int gera_saldo_multiplo(db::Database& db, const BaixaMultipla& b, int idmodelo, const QDate& vencto, const QDate& hoje)
+SaldoLancado gera_saldo_multiplo(db::Database& db, const BaixaMultipla& b, int idmodelo, const QDate& vencto, const QDate& hoje)
 {
     const bool rec = receber(b.lado);
+    const std::vector<Centavos> partes = b.reparte();
     return db::emUnidade(db, [&] {
-        db::Record modelo(db, tabela(b.lado), chave(b.lado));
-        if (!modelo.load(idmodelo))
-            throw db::Error(QStringLiteral("Registro não localizado!"));
+        // the rows still settled by this settlement, held: another terminal may have reversed some
+        // since its commit, whose part of the balance they owe again themselves
+        std::vector<int> ficam;
+        QStringList estornadas;
+        Centavos pagos, valores, pagosFicam, valoresFicam;
+        for (size_t i = 0; i < b.linhas.size(); ++i) {
+            const LinhaMulti& l = b.linhas[i];
+            const std::optional<QVariantMap> agora = trava_fonte(db, b.lado, l.id);
+            bool baixada = agora && agora->value(QStringLiteral("SITUACAO")).toString() == (rec ? situacao::recebida : situacao::paga);
+            // its cash row still booked for it: settled by this settlement, not reversed and settled again
+            if (baixada && i < b.movimentos.size())
+                baixada = db::scalar(db, QStringLiteral("select count(*) from icontas where idiconta = :m and %1 = :id and valor is not null")
+                                             .arg(chave(b.lado)),
+                                     {{QStringLiteral("m"), b.movimentos[i]}, {QStringLiteral("id"), l.id}})
+                              .toInt() > 0;
+            pagos += partes[i];
+            valores += l.valor;
+            if (baixada) {
+                ficam.push_back(l.id);
+                pagosFicam += partes[i];
+                valoresFicam += l.valor;
+            } else {
+                estornadas << destino(db, b.lado, l.id, agora);
+            }
+        }
+        // what the rows still settled alone left unpaid, by the rule their reversal takes it back
+        Centavos saldo = b.saldo;
+        if (!estornadas.isEmpty())
+            saldo = pagos.valor() != 0 ? estorno::parte_do_saldo(b.saldo, pagosFicam, pagos)
+                                       : estorno::parte_do_saldo(b.saldo, valoresFicam, valores);
+        SaldoLancado r;
+        if (!estornadas.isEmpty())
+            r.aviso = QStringLiteral("Depois desta baixa, em outro terminal, ") + estornadas.join(QStringLiteral("; ")) + QStringLiteral(".\n");
+        if (ficam.empty()) {
+            r.aviso += QStringLiteral("Nenhuma conta continua baixada por esta baixa: o saldo de %1 não foi lançado.").arg(formata(b.saldo));
+            return r;
+        }
+        if (saldo <= Centavos())
+            return r;
+        if (!estornadas.isEmpty())
+            r.aviso += QStringLiteral("O saldo lançado, %1, é só o %2: %3.")
+                           .arg(formata(saldo),
+                                ficam.size() == 1 ? QStringLiteral("da conta que continua baixada") : QStringLiteral("das contas que continuam baixadas"),
+                                junta(ficam, QStringLiteral(", ")));
+        // the party and classification of a row the balance still belongs to
+        const int modelo = std::find(ficam.begin(), ficam.end(), idmodelo) != ficam.end() ? idmodelo : ficam.front();
+        const QVariantMap m = *db::le_linhas(db, QStringLiteral("select * from %1 where %2 = :id").arg(tabela(b.lado), chave(b.lado)),
+                                             {{QStringLiteral("id"), modelo}})
+                                   .begin();
         db::Record n(db, tabela(b.lado), chave(b.lado), QStringLiteral("GEN_%1_ID").arg(tabela(b.lado)));
         n.setValue(QStringLiteral("NOMECONTA"), QStringLiteral("Saldo de Baixa Múltipla"));
         n.setValue(QStringLiteral("PARCELA"), QStringLiteral("XX/XX"));
         n.setValue(QStringLiteral("SITUACAO"), rec ? situacao::aReceber : situacao::aPagar);
         n.setValue(QStringLiteral("DATACAD"), hoje);
         n.setValue(QStringLiteral("DATAVENCTO"), vencto);
-        n.setValue(QStringLiteral("VALOR"), b.saldo.reais());
+        n.setValue(QStringLiteral("VALOR"), saldo.reais());
         QStringList copia = {QStringLiteral("IDPLANOCONTA"), QStringLiteral("GRUPO"), QStringLiteral("EMPRESA"),
                              QStringLiteral("CENTROCUSTO"), QStringLiteral("ESPECIE")};
         copia += rec ? QStringList{QStringLiteral("IDCLIENTE"), QStringLiteral("CLIENTE")}
                      : QStringList{QStringLiteral("IDFORNE"), QStringLiteral("FORNECEDOR"), QStringLiteral("FORNEORFUNC")};
         for (const QString& col : copia)
-            n.setValue(col, modelo.value(col));
+            n.setValue(col, m.value(col));
         n.setValue(QStringLiteral("ANEXOS"), QStringLiteral("Não"));
         if (rec)
             n.setValue(QStringLiteral("IDCREDIARIO"), 0);
-        // a document shared by every row settled goes with the balance: the document's reversal
-        // takes it as it takes the rows
+        // a document shared by every row it belongs to goes with the balance: the document's
+        // reversal takes it as it takes the rows
         const QStringList documentos = rec ? QStringList{QStringLiteral("IDVENDA"), QStringLiteral("IDOS"), QStringLiteral("IDCONSIG"),
                                                          QStringLiteral("IDRECARGA")}
                                            : QStringList{QStringLiteral("IDCOMPRA"), QStringLiteral("IDOS")};
         for (const QString& doc : documentos) {
             const auto unico = db::le_linhas(db, QStringLiteral("select min(%1) d, count(distinct %1) n, count(*) - count(%1) vazias"
                                                                 " from %2 where %3 in (%4)")
-                                                     .arg(doc, tabela(b.lado), chave(b.lado), ids_texto(b)),
+                                                     .arg(doc, tabela(b.lado), chave(b.lado), junta(ficam)),
                                              {});
             if (!unico.empty() && unico.front().value(QStringLiteral("N")).toInt() == 1 && unico.front().value(QStringLiteral("VAZIAS")).toInt() == 0)
                 n.setValue(doc, unico.front().value(QStringLiteral("D")));
         }
-        const int novo = n.insert().toInt();
-        // each row settled names it, so reversing one takes its part back
-        db::execute(db, QStringLiteral("update %1 set %2_saldo = :s where situacao = :q and %2 in (%3)").arg(tabela(b.lado), chave(b.lado), ids_texto(b)),
-                    {{QStringLiteral("s"), novo}, {QStringLiteral("q"), rec ? situacao::recebida : situacao::paga}});
-        return novo;
+        r.id = n.insert().toInt();
+        // each row it belongs to names it, so reversing one takes its part back
+        db::execute(db, QStringLiteral("update %1 set %2_saldo = :s where %2 in (%3)").arg(tabela(b.lado), chave(b.lado), junta(ficam)),
+                    {{QStringLiteral("s"), r.id}});
+        return r;
     });
 }
 

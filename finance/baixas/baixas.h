@@ -146,6 +146,9 @@ struct BaixaMultipla
     money::Centavos saldo;
     int idconta = 0;
     QString nomeConta;
+    // The cash row the confirmation booked for each row, in the rows' order: the balance's save
+    // knows by it the rows this settlement still holds.
+    std::vector<int> movimentos;
 
     // The ticked rows, in the list's order; opening computes each row's amount due.
     void abre(Lado l, std::vector<LinhaMulti> rows, const Sessao& s, const QDate& hoje);
@@ -169,12 +172,23 @@ private:
 
 Recusa confere_baixa_multipla(const BaixaMultipla& b);
 // Settles every row in one unit (a row gone, no longer open, held by another terminal or its
-// value or due date changed since the dialog read it stops it all with our message); each row's movement is what it received.
-void confirma_baixa_multipla(db::Database& db, const BaixaMultipla& b, const Sessao& s, const QDateTime& agora);
-// The balance instalment "Saldo de Baixa Múltipla", a unit of its own after the settlement:
-// party and classification from the row `idmodelo`, the document every settled row shares (sale,
-// service order, consignment, refill; purchase), each settled row naming it. Returns its id.
-int gera_saldo_multiplo(db::Database& db, const BaixaMultipla& b, int idmodelo, const QDate& vencto, const QDate& hoje);
+// value or due date changed since the dialog read it stops it all with our message); each row's
+// movement is what it received, its id kept in `b.movimentos`.
+void confirma_baixa_multipla(db::Database& db, BaixaMultipla& b, const Sessao& s, const QDateTime& agora);
+
+struct SaldoLancado
+{
+    int id = 0;     // the balance instalment, 0 when none was posted
+    QString aviso;  // for the clerk, when another terminal reversed rows since the settlement
+};
+// The balance instalment "Saldo de Baixa Múltipla", a unit of its own after the settlement: the
+// rows held under a lock (one held by another terminal stops it, a lock conflict by its codes);
+// only those this settlement still holds (still settled, its cash row booked) owe it, so it is
+// their part of the balance (estorno::parte_do_saldo), the others named in `aviso`, and nothing
+// at all when none is left. Party and classification from the row `idmodelo` (else the first
+// row still held), the document every row it belongs to shares (sale, service order,
+// consignment, refill; purchase), each of those rows naming it.
+SaldoLancado gera_saldo_multiplo(db::Database& db, const BaixaMultipla& b, int idmodelo, const QDate& vencto, const QDate& hoje);
 
 // The rows of the multiple dialog, read for the ids ticked in a list, in that order.
 std::vector<LinhaMulti> linhas_multi(db::Database& db, Lado lado, const std::vector<int>& ids);

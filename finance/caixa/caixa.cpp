@@ -163,6 +163,16 @@ QString pergunta_estorno(db::Database& db, int idiconta)
 void estorna(db::Database& db, int idiconta)
 {
     db::emUnidade(db, [&] {
+        // the movement and what it settled held before the checks: a settlement, renegotiation or
+        // remittance of its balance by another terminal cannot land between them and the writes
+        db::le_linhas(db, QStringLiteral("select idiconta from icontas where idiconta = :id with lock"), {{QStringLiteral("id"), idiconta}});
+        const QVariantMap lido = le(db, idiconta);
+        if (lido.value(QStringLiteral("FLAG1")).toInt() != 1) {
+            if (const QVariant rec = lido.value(QStringLiteral("IDCONTAREC")); !vazio(rec))
+                estorno::trava_quitada(db, estorno::Lado::Receber, rec.toInt());
+            if (const QVariant pag = lido.value(QStringLiteral("IDCONTAPAG")); !vazio(pag))
+                estorno::trava_quitada(db, estorno::Lado::Pagar, pag.toInt());
+        }
         if (Recusa r = confere_estorno(db, idiconta))
             throw db::Error(r.mensagem);
         const QVariantMap r = le(db, idiconta);

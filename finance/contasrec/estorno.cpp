@@ -41,6 +41,18 @@ QString recusa(int id, const QVariantMap& saldo, Lado lado, const QString& motiv
              cents(saldo.value(QStringLiteral("VALOR"))).texto(), motivo);
 }
 
+// The column is one of the document columns of the side, never outside input.
+QString coluna_documento(Lado lado, const QString& coluna)
+{
+    const QString col = coluna.toLower();
+    const QStringList aceitas = receber(lado) ? QStringList{QStringLiteral("idvenda"), QStringLiteral("idos"), QStringLiteral("idconsig"),
+                                                            QStringLiteral("idrecarga")}
+                                              : QStringList{QStringLiteral("idcompra"), QStringLiteral("idos")};
+    if (!aceitas.contains(col))
+        throw db::Error(QStringLiteral("Documento inválido para o estorno: %1.").arg(coluna));
+    return col;
+}
+
 void reabre_linha(db::Database& db, Lado lado, int id)
 {
     db::execute(db, QStringLiteral("update %1 set obsfaturamento = null, valorpag = null, valordescjur = null, datapag = null,"
@@ -48,7 +60,47 @@ void reabre_linha(db::Database& db, Lado lado, int id)
                 {{QStringLiteral("id"), id}, {QStringLiteral("sit"), aberta(lado)}});
 }
 
+// Row `id` of `tab` held for the caller's unit: another terminal's settlement, renegotiation or
+// remittance of it then meets the lock until the reversal ends; one under way there stops the
+// reversal here, with `quem` named (a plain refusal: the reversal is not tried again by itself,
+// as a stock movement's conflict is).
+void trava_linha(db::Database& db, const QString& tab, const QString& col, const QVariant& id, const QString& quem)
+{
+    try {
+        db::le_linhas(db, QStringLiteral("select %1 from %2 where %1 = :id with lock").arg(col, tab), {{QStringLiteral("id"), id}});
+    } catch (const db::Error& e) {
+        if (!e.isLockConflict())
+            throw;
+        throw db::Error(quem + QStringLiteral(" em outro terminal.\nNada foi estornado; tente novamente em instantes."));
+    }
+}
+
 } // namespace
+
+void trava_quitada(db::Database& db, Lado lado, int id)
+{
+    trava_linha(db, tabela(lado), chave(lado), id, QStringLiteral("A conta %1 está sendo baixada ou alterada").arg(id));
+    const QVariant idsaldo = db::scalar(db, QStringLiteral("select %1 from %2 where %3 = :id").arg(ligacao(lado), tabela(lado), chave(lado)),
+                                        {{QStringLiteral("id"), id}});
+    if (idsaldo.isNull() || !idsaldo.isValid())
+        return;
+    trava_linha(db, tabela(lado), chave(lado), idsaldo,
+                QStringLiteral("O saldo da baixa da conta %1, a conta %2, está sendo baixado ou alterado").arg(id).arg(idsaldo.toString()));
+    if (!receber(lado))
+        return;
+    for (const QVariantMap& b : db::le_linhas(db, QStringLiteral("select idboleto from contasrec_boletos where idcontarec = :id"),
+                                              {{QStringLiteral("id"), idsaldo}}))
+        trava_linha(db, QStringLiteral("contasrec_boletos"), QStringLiteral("idboleto"), b.value(QStringLiteral("IDBOLETO")),
+                    QStringLiteral("O boleto do saldo da baixa da conta %1, a conta %2, está sendo alterado").arg(id).arg(idsaldo.toString()));
+}
+
+void trava_documento(db::Database& db, Lado lado, const QString& coluna, const QVariant& id)
+{
+    for (const QVariantMap& l : db::le_linhas(db, QStringLiteral("select %1 id from %2 where %3 = :id order by 1")
+                                                      .arg(chave(lado), tabela(lado), coluna_documento(lado, coluna)),
+                                              {{QStringLiteral("id"), id}}))
+        trava_quitada(db, lado, l.value(QStringLiteral("ID")).toInt());
+}
 
 QString recusa_saldo(db::Database& db, Lado lado, int id)
 {
@@ -95,6 +147,13 @@ QString recusa_saldo(db::Database& db, Lado lado, int id)
     return {};
 }
 
+money::Centavos parte_do_saldo(money::Centavos saldo, money::Centavos deste, money::Centavos de_todos)
+{
+    if (de_todos.valor() == 0)
+        return money::Centavos();
+    return money::arredonda_centavos(saldo.fracao() * deste.fracao() / de_todos.fracao());
+}
+
 void desfaz_saldo(db::Database& db, Lado lado, int id)
 {
     const std::optional<QVariantMap> conta = le(db, lado, id);
@@ -104,20 +163,31 @@ void desfaz_saldo(db::Database& db, Lado lado, int id)
     if (idsaldo.isNull())
         return;
     const QVariantHash pid{{QStringLiteral("id"), id}}, psaldo{{QStringLiteral("id"), idsaldo}};
-    db::execute(db, QStringLiteral("update %1 set %2 = null where %3 = :id").arg(tabela(lado), ligacao(lado), chave(lado)), pid);
     const std::optional<QVariantMap> saldo = le(db, lado, idsaldo);
+    // the rows settled with it, this one included: what came in was spread over them by their
+    // amounts due, interest and fine included, so each left unpaid a share of the balance in
+    // proportion to what it received; by their values when nothing came in
+    const auto fontes = db::le_linhas(db, QStringLiteral("select %1 id, valor, valorpag from %2 where %3 = :saldo and (situacao = :q or %1 = :id)")
+                                              .arg(chave(lado), tabela(lado), ligacao(lado)),
+                                      {{QStringLiteral("saldo"), idsaldo}, {QStringLiteral("q"), quitada(lado)}, {QStringLiteral("id"), id}});
+    db::execute(db, QStringLiteral("update %1 set %2 = null where %3 = :id").arg(tabela(lado), ligacao(lado), chave(lado)), pid);
     if (!saldo)
         return;
-    const int outras = db::scalar(db, QStringLiteral("select count(*) from %1 where %2 = :id and situacao = :s").arg(tabela(lado), ligacao(lado)),
-                                  {{QStringLiteral("id"), idsaldo}, {QStringLiteral("s"), quitada(lado)}})
-                           .toInt();
-    // the rows settled with it each left their part unpaid; the balance holds what the others left
+    money::Centavos pago, pagos, valor, valores;
+    for (const QVariantMap& f : fontes) {
+        const bool esta = f.value(QStringLiteral("ID")).toInt() == id;
+        const money::Centavos vp = cents(f.value(QStringLiteral("VALORPAG"))), v = cents(f.value(QStringLiteral("VALOR")));
+        pagos += vp;
+        valores += v;
+        if (esta) {
+            pago = vp;
+            valor = v;
+        }
+    }
     money::Centavos resta;
-    if (outras > 0) {
-        money::Centavos parte = cents(conta->value(QStringLiteral("VALOR"))) - cents(conta->value(QStringLiteral("VALORPAG")));
-        if (parte < money::Centavos())
-            parte = money::Centavos();
-        resta = cents(saldo->value(QStringLiteral("VALOR"))) - parte;
+    if (fontes.size() > 1) {
+        const money::Centavos atual = cents(saldo->value(QStringLiteral("VALOR")));
+        resta = atual - (pagos.valor() != 0 ? parte_do_saldo(atual, pago, pagos) : parte_do_saldo(atual, valor, valores));
     }
     if (resta > money::Centavos()) {
         db::execute(db, QStringLiteral("update %1 set valor = :v where %2 = :id").arg(tabela(lado), chave(lado)),
@@ -132,6 +202,7 @@ void desfaz_saldo(db::Database& db, Lado lado, int id)
 QString reabre_quitada(db::Database& db, Lado lado, int id)
 {
     const QVariantHash pid{{QStringLiteral("id"), id}};
+    trava_quitada(db, lado, id);
     const QVariant agora = db::scalar(db, QStringLiteral("select situacao from %1 where %2 = :id").arg(tabela(lado), chave(lado)), pid);
     if (agora.toString() != quitada(lado)) {
         // not settled (reopened or cancelled elsewhere): only the row, as it stands
@@ -163,13 +234,7 @@ namespace {
 // delete itself: one outside the document.
 std::vector<int> com_saldo_fora(db::Database& db, Lado lado, const QString& coluna, const QVariant& id)
 {
-    // the column is one of the document columns of the side, never outside input
-    const QString col = coluna.toLower();
-    const QStringList aceitas = receber(lado) ? QStringList{QStringLiteral("idvenda"), QStringLiteral("idos"), QStringLiteral("idconsig"),
-                                                            QStringLiteral("idrecarga")}
-                                              : QStringList{QStringLiteral("idcompra"), QStringLiteral("idos")};
-    if (!aceitas.contains(col))
-        throw db::Error(QStringLiteral("Documento inválido para o estorno: %1.").arg(coluna));
+    const QString col = coluna_documento(lado, coluna);
     std::vector<int> r;
     for (const QVariantMap& l : db::le_linhas(db, QStringLiteral("select c.%1 id from %2 c join %2 s on s.%1 = c.%3 where c.%4 = :id"
                                                                  " and s.%4 is distinct from c.%4 order by c.%1")
@@ -182,6 +247,7 @@ std::vector<int> com_saldo_fora(db::Database& db, Lado lado, const QString& colu
 
 QString desfaz_saldos_documento(db::Database& db, Lado lado, const QString& coluna, const QVariant& id)
 {
+    trava_documento(db, lado, coluna, id);
     const std::vector<int> contas = com_saldo_fora(db, lado, coluna, id);
     for (int conta : contas)
         if (const QString r = recusa_saldo(db, lado, conta); !r.isEmpty())

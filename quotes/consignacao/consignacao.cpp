@@ -743,6 +743,7 @@ void estorna_faturamento(db::Database& db, const QVariant& idconsig)
 {
     tenta(db, [&] {
         const Lido l = trava(db, idconsig);
+        estorno::trava_documento(db, estorno::Lado::Receber, S("IDCONSIG"), idconsig);
         // a renegotiation holding the billing's debt refuses before anything is written
         if (const auto r = recusa_reparcelada(db, OrigemFaturamento::Consignacao, idconsig,
                                               S("estornar o faturamento da consignação ") + l.nconsig))

@@ -334,6 +334,9 @@ void estorna_pedido(db::Database& db, Pedido& p)
             throw db::Error(utf8("O pedido %1 está sendo alterado em outro terminal.\nNada foi estornado; tente novamente em instantes.")
                                 .arg(nvenda));
         }
+        // its receivables too, and their balances: a settlement of one landing between the checks
+        // and the deletes would leave its balance owed on a reversed order
+        estorno::trava_documento(db, estorno::Lado::Receber, utf8("IDVENDA"), id);
         if (const auto r = recusa_estorno(db, p))
             throw db::Error(*r);
         // a balance posted outside the order for its settled rows goes with them, or the whole

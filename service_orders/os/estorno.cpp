@@ -28,6 +28,14 @@ OrdemLida trava_ordem(db::Database& db, const QVariant& idordem)
     return {q.value(0).toInt(), q.value(1).toString()};
 }
 
+// The order's instalments and their balances held before the checks: nothing settles them between
+// the checks and the deletes.
+void trava_contas(db::Database& db, const QVariant& idordem)
+{
+    for (const estorno::Lado lado : {estorno::Lado::Receber, estorno::Lado::Pagar})
+        estorno::trava_documento(db, lado, QStringLiteral("IDOS"), idordem);
+}
+
 // Refused before anything is written while a renegotiation holds the order's debt.
 void confere_reparcelamento(db::Database& db, const QVariant& idordem, const QString& acao)
 {
@@ -62,6 +70,7 @@ void exclui_os(db::Database& db, const QVariant& idordem, int empresa)
 {
     db::emUnidade(db, [&] {
         const OrdemLida o = trava_ordem(db, idordem);
+        trava_contas(db, idordem);
         confere_reparcelamento(db, idordem, QStringLiteral("excluir a OS ") + o.nordem);
         desfaz_saldos(db, idordem);
         for (const char* tabela : {"osprod", "osserv", "osservterc", "oshoras", "osimagens", "oshist"})
@@ -77,6 +86,7 @@ void estorna_os(db::Database& db, const QVariant& idordem, const QString& situac
 {
     db::emUnidade(db, [&] {
         const OrdemLida o = trava_ordem(db, idordem);
+        trava_contas(db, idordem);
         confere_reparcelamento(db, idordem, QStringLiteral("estornar a OS ") + o.nordem);
         desfaz_saldos(db, idordem);
         desfaz_faturamento(db, idordem, o.empresa);

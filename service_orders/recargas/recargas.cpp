@@ -135,6 +135,7 @@ void exclui(db::Database& db, int idrecarga)
 {
     db::emUnidade(db, [&] {
         const QVariantHash p{{u"id"_s, idrecarga}};
+        estorno::trava_documento(db, estorno::Lado::Receber, u"IDRECARGA"_s, idrecarga);
         // a renegotiation holding the refill's debt refuses before anything is written
         if (const auto r = recusa_reparcelada(db, OrigemFaturamento::Recarga, idrecarga,
                                               u"excluir a recarga "_s + db::scalar(db, u"select nrecarga from recargas where idrecarga = :id"_s, p).toString()))

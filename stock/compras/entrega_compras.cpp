@@ -513,6 +513,7 @@ Resultado exclui(db::Database& db, const Sessao&, const QVariant& idcompra, bool
         return recusa(kNaoLocalizado);
     const QVariantHash ne{{S("n"), c->ncompra}, {S("e"), c->empresa}};
     const QVariantHash ie{{S("id"), c->id}, {S("e"), c->empresa}};
+    estorno::trava_documento(db, estorno::Lado::Pagar, S("IDCOMPRA"), c->id);
     if (!exclui_pagas
         && db::scalar(db, S("select first 1 1 from contaspag where idcompra = :id and empresa = :e"
                             " and situacao is distinct from 'a Pagar'"),

@@ -1170,6 +1170,65 @@ TEST_F(TerminaisTest, ASettlementRefusesAnInstalmentAnotherTerminalChangedAfterI
     EXPECT_EQ(valor(QStringLiteral("select min(valordescjur) from contasrec where idcontarec in (2, 3)")).toDouble(), 0.0);
 }
 
+// A multiple settlement's balance is saved after the settlement, once the clerk answered its
+// question: rows another terminal reversed meanwhile owe their part again themselves, so the
+// balance is only the other rows' part, or nothing, and the clerk reads which rows went.
+TEST_F(TerminaisTest, AMultipleSettlementsBalanceLeavesOutTheRowsAnotherTerminalReversedMeanwhile)
+{
+    db::execute(conferencia, QStringLiteral("insert into contas (idconta, nome, empresa) values (2, 'CAIXA', 1)"));
+    db::execute(conferencia, QStringLiteral("alter sequence gen_contasrec_id restart with 1000"));
+    conferencia.transaction().commit();
+    auto a = terminal(QStringLiteral("pc1"));
+    auto b = terminal(QStringLiteral("pc2"));
+    // what came in and still counts, plus what is open: the 100,00 the two rows are worth
+    const auto devido = [&] {
+        return valor(QStringLiteral("select (select coalesce(sum(valor), 0) from icontas) + (select coalesce(sum(valor), 0) from contasrec"
+                                    " where situacao = 'a Receber') from rdb$database"))
+            .toDouble();
+    };
+    struct Caso
+    {
+        std::vector<const char*> estornadas; // by the other terminal, between the settlement and its balance
+        const char* saldo;                   // "0" when none is posted
+        const char* aviso;
+    };
+    int primeira = 1;
+    for (const Caso& c : {Caso{{"1"}, "20", "Depois desta baixa, em outro terminal, a conta %1 foi estornada.\nO saldo lançado, R$ 20,00, é só o da conta que "
+                                              "continua baixada: %2."},
+                          Caso{{"1", "2"}, "0", "Depois desta baixa, em outro terminal, a conta %1 foi estornada; a conta %2 foi estornada.\nNenhuma "
+                                                    "conta continua baixada por esta baixa: o saldo de R$ 40,00 não foi lançado."}}) {
+        SCOPED_TRACE(c.estornadas.size());
+        const int segunda = primeira + 1;
+        for (int id : {primeira, segunda})
+            db::execute(conferencia, QStringLiteral("insert into contasrec (idcontarec, nomeconta, situacao, datavencto, valor, empresa, idcrediario,"
+                                                    " idcliente, cliente) values (:id, 'CONTA', 'a Receber', '2026-12-10', 50, 1, 0, '000001', 'MARIA')"),
+                        {{QStringLiteral("id"), id}});
+        conferencia.transaction().commit();
+        const QString ids = QStringLiteral("%1,%2").arg(primeira).arg(segunda);
+        EXPECT_EQ((*a)({QStringLiteral("baixasabre"), QStringLiteral("rec"), ids}), kOk);
+        EXPECT_EQ((*a)({QStringLiteral("baixasconf"), QStringLiteral("2"), QStringLiteral("60,00")}), kOk);
+        for (const char* e : c.estornadas)
+            EXPECT_EQ((*b)({QStringLiteral("estorna"), QStringLiteral("rec"), QString::number(primeira - 1 + QByteArray(e).toInt())}), kOk);
+        const QStringList r = (*a)({QStringLiteral("baixassaldo")});
+        ASSERT_EQ(r.size(), 3) << r.join(u'|').toStdString();
+        EXPECT_EQ(r[2], QString::fromUtf8(c.aviso).arg(primeira).arg(segunda));
+        EXPECT_EQ(valor(QStringLiteral("select coalesce(sum(valor), 0) from contasrec where nomeconta = 'Saldo de Baixa Múltipla'")).toDouble(),
+                  QByteArray(c.saldo).toDouble());
+        EXPECT_EQ(devido(), 100.0);
+        // the rows still settled go back too, and the balance with the last
+        for (int id : {primeira, segunda})
+            if (valor(QStringLiteral("select situacao from contasrec where idcontarec = :id"), {{QStringLiteral("id"), id}}).toString()
+                == QLatin1String("Recebida"))
+                EXPECT_EQ((*b)({QStringLiteral("estorna"), QStringLiteral("rec"), QString::number(id)}), kOk);
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec where nomeconta = 'Saldo de Baixa Múltipla'")).toInt(), 0);
+        EXPECT_EQ(devido(), 100.0);
+        db::execute(conferencia, QStringLiteral("delete from icontas"));
+        db::execute(conferencia, QStringLiteral("delete from contasrec"));
+        conferencia.transaction().commit();
+        primeira += 2;
+    }
+}
+
 // Renegotiation and the receivable and payable editors replace only what they read: a replaced
 // receivable raised by another terminal after the plan was simulated refuses the renegotiation,
 // and an instalment settled by another terminal while the editor had it open refuses the

@@ -177,7 +177,7 @@ TEST_F(BaixasTest, PartsCasesSettleToTheCent)
             ASSERT_FALSE(baixas::confere_baixa_multipla(b));
             baixas::confirma_baixa_multipla(db, b, s, kAgora);
             if (caso.lancaSaldo && b.saldo.valor() > 0)
-                novo = baixas::gera_saldo_multiplo(db, b, ids[0], kVenctoSaldo, kHoje);
+                novo = baixas::gera_saldo_multiplo(db, b, ids[0], kVenctoSaldo, kHoje).id;
         }
         db.transaction().commit();
 
@@ -244,7 +244,7 @@ TEST_F(BaixasTest, BalanceInstalmentsCopyTheirPartyAndClassification)
     EXPECT_EQ(m.linhas.size(), 2u);
     m.digita_ajuste(rs(-50));
     baixas::confirma_baixa_multipla(db, m, sessao(), kAgora);
-    const int n3 = baixas::gera_saldo_multiplo(db, m, 3, kVenctoSaldo, kHoje);
+    const int n3 = baixas::gera_saldo_multiplo(db, m, 3, kVenctoSaldo, kHoje).id;
     db::Query qm(db, QStringLiteral("select nomeconta, ndoc, idcliente, cliente, valor, idcrediario, especie from contasrec where idcontarec = :id"));
     qm.bind(QStringLiteral("id"), n3);
     qm.open();

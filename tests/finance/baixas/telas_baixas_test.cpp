@@ -1,6 +1,7 @@
 #include "core/DM.h"
 #include "finance/baixas/BaixaForm.h"
 #include "finance/baixas/BaixaMultiForm.h"
+#include "finance/listas/listas_contas.h"
 #include "platform/db/Query.h"
 #include "platform/report/Document.h"
 #include "platform/ui/DateEdit.h"
@@ -148,6 +149,36 @@ TEST_F(TelasBaixasTest, SingleSettlementAsksTheDateFirstKeepsTheDialogOnFailureA
     EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec where situacao = 'a Receber' and valor = 20 and datavencto = '2027-02-01'")),
               1);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from icontas where valor = 80 and idcontarec = 1")), 1);
+}
+
+// Another terminal reverses a row while the clerk answers the balance question: the balance is
+// the other row's share, and the clerk reads which row went.
+TEST_F(TelasBaixasTest, MultipleSettlementsBalanceLeavesOutARowReversedMeanwhileAndSaysSo)
+{
+    Registro r;
+    Dialogos d(true);
+    d.quando<QDialog>([&](QDialog& dlg) {
+        r.passos << QStringLiteral("data: ") + dlg.windowTitle();
+        auto outro = segundoTerminal();
+        EXPECT_EQ(listas::estorna(*outro, baixas::Lado::Receber, 1, QStringLiteral("Recebida")), QString());
+        outro->transaction().commit();
+        dlg.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    });
+    TBaixaRecMultiForm f;
+    f.abre({2, 1}, 1);
+    f.show();
+    auto* total = achar<ui::MoneyEdit>(f, "total_recebido");
+    total->clear();
+    QTest::keyClicks(total, QStringLiteral("144,45"));
+    EXPECT_TRUE(f.confirmar());
+    ASSERT_EQ(r.passos.size(), 5) << r.passos.join(u'\n').toStdString();
+    EXPECT_EQ(r.passos[3], QStringLiteral("data: Data de Vencimento"));
+    // 53,50 and 107,00 due took 48,15 and 96,30 of the 144,45: row 2 alone leaves 5,35
+    EXPECT_EQ(r.passos[4], QStringLiteral("ATENÇÃO|Depois desta baixa, em outro terminal, a conta 1 foi estornada.\nO saldo lançado, R$ 5,35, "
+                                          "é só o da conta que continua baixada: 2."));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec where nomeconta = 'Saldo de Baixa Múltipla' and valor = 5.35")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec where idcontarec_saldo is not null")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select idcontarec from contasrec where idcontarec_saldo is not null")), 2);
 }
 
 TEST_F(TelasBaixasTest, MultipleSettlementShowsSuccessThenReportThenBalanceQuestion)

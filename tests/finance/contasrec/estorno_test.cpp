@@ -96,7 +96,7 @@ protected:
         b.nomeConta = QStringLiteral("CAIXA");
         b.digita_total(centavos_de(total));
         baixas::confirma_baixa_multipla(db, b, sessao(juros), kHoraEstorno);
-        return baixas::gera_saldo_multiplo(db, b, ids.front(), kVenctoDoSaldo, kDiaEstorno);
+        return baixas::gera_saldo_multiplo(db, b, ids.front(), kVenctoDoSaldo, kDiaEstorno).id;
     }
 
     QString tab(Lado l) const { return l == Lado::Receber ? QStringLiteral("contasrec") : QStringLiteral("contaspag"); }

@@ -16,6 +16,7 @@
 #include "finance/listas/listas_contas.h"
 #include "finance/reparcela/reparcela.h"
 #include "platform/db/Consulta.h"
+#include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "quotes/consignacao/consignacao.h"
@@ -310,44 +311,121 @@ public:
         sql("insert into contasrec_boletos (idboleto, idcontarec, idconta, nossonumero, situacao2) values (:id, :id, 4, :id, 'Novo')",
             {{u("id"), id}});
     }
-    static baixas::Sessao sessao_baixa(double juros = 0) { return {1, u("ANA"), Decimal::de_double(juros), {}}; }
+    static baixas::Sessao sessao_baixa(double juros = 0, double multa = 0)
+    {
+        return {1, u("ANA"), Decimal::de_double(juros), Decimal::de_double(multa)};
+    }
     // Instalment `id` settled at `recebido` into the cash account, the rest posted as a balance; its id.
-    static int baixa(baixas::Lado lado, int id, double recebido, double juros = 0)
+    static int baixa(baixas::Lado lado, int id, double recebido, double juros = 0, double multa = 0, db::Database& base = DM->Database)
     {
         baixas::BaixaSimples b;
-        b.abre(*baixas::le_conta(DM->Database, lado, id), sessao_baixa(juros), kHoje);
+        b.abre(*baixas::le_conta(base, lado, id), sessao_baixa(juros, multa), kHoje);
         b.idconta = 2;
         b.recebido = Decimal::de_double(recebido).centavos();
         b.atualiza_saldo();
-        return baixas::confirma_baixa(DM->Database, b, kHoje.addDays(30), kAgora);
+        return baixas::confirma_baixa(base, b, kHoje.addDays(30), kAgora);
     }
     // Several settled together at `total`, the rest posted as "Saldo de Baixa Múltipla"; its id.
     static int baixa_multipla(baixas::Lado lado, const std::vector<int>& ids, double total, double juros = 0)
     {
+        return baixa_multipla_com(lado, ids, total, juros, 0);
+    }
+    // Instalment `id` and receivable 500 settled together on `base` at 100,00, their balance saved.
+    static void baixa_com_500(db::Database& base, int id)
+    {
+        baixas::BaixaMultipla m;
+        m.abre(baixas::Lado::Receber, baixas::linhas_multi(base, baixas::Lado::Receber, {id, 500}), sessao_baixa(), kHoje);
+        m.idconta = 2;
+        m.digita_total(money::Centavos(10000));
+        baixas::confirma_baixa_multipla(base, m, sessao_baixa(), kAgora);
+        baixas::gera_saldo_multiplo(base, m, id, kHoje.addDays(30), kHoje);
+    }
+    // The same with interest and fine.
+    static int baixa_multipla_com(baixas::Lado lado, const std::vector<int>& ids, double total, double juros, double multa)
+    {
         baixas::BaixaMultipla b;
-        b.abre(lado, baixas::linhas_multi(DM->Database, lado, ids), sessao_baixa(juros), kHoje);
+        b.abre(lado, baixas::linhas_multi(DM->Database, lado, ids), sessao_baixa(juros, multa), kHoje);
         b.idconta = 2;
         b.digita_total(Decimal::de_double(total).centavos());
-        baixas::confirma_baixa_multipla(DM->Database, b, sessao_baixa(juros), kAgora);
-        return baixas::gera_saldo_multiplo(DM->Database, b, ids.front(), kHoje.addDays(30), kHoje);
+        baixas::confirma_baixa_multipla(DM->Database, b, sessao_baixa(juros, multa), kAgora);
+        return baixas::gera_saldo_multiplo(DM->Database, b, ids.front(), kHoje.addDays(30), kHoje).id;
     }
     // "Estornar" in "Mov. Contas" on the live movement of instalment `id`; a refusal is a db::Error.
-    static void estorna_no_caixa(baixas::Lado lado, int id)
+    static void estorna_no_caixa(baixas::Lado lado, int id, db::Database& base = DM->Database)
     {
-        const QVariant mov = db::scalar(DM->Database, u("select idiconta from icontas where %1 = :id and valor is not null")
-                                                          .arg(lado == baixas::Lado::Receber ? u("idcontarec") : u("idcontapag")),
+        const QVariant mov = db::scalar(base, u("select idiconta from icontas where %1 = :id and valor is not null")
+                                                  .arg(lado == baixas::Lado::Receber ? u("idcontarec") : u("idcontapag")),
                                         {{u("id"), id}});
         ASSERT_TRUE(mov.isValid()) << id;
-        if (const caixa::Recusa r = caixa::confere_estorno(DM->Database, mov.toInt()))
+        if (const caixa::Recusa r = caixa::confere_estorno(base, mov.toInt()))
             throw db::Error(r.mensagem);
-        caixa::estorna(DM->Database, mov.toInt());
+        caixa::estorna(base, mov.toInt());
     }
     // "Baixa / Estorno" in the list on settled instalment `id`; a refusal is a db::Error.
-    static void estorna_na_lista(baixas::Lado lado, int id)
+    static void estorna_na_lista(baixas::Lado lado, int id, db::Database& base = DM->Database)
     {
-        const QString r = listas::estorna(DM->Database, lado, id, lado == baixas::Lado::Receber ? u("Recebida") : u("Paga"));
+        const QString r = listas::estorna(base, lado, id, lado == baixas::Lado::Receber ? u("Recebida") : u("Paga"));
         if (!r.isEmpty())
             throw db::Error(r);
+    }
+    // Open receivables `ids` renegotiated into one instalment of their sum on `base`; an engine's
+    // refusal is its db::Error, the renegotiation's own one too.
+    static void reparcela_em(db::Database& base, const std::vector<int>& ids)
+    {
+        reparcela::Renegociacao r;
+        money::Centavos total;
+        for (int id : ids) {
+            const QVariantMap c = db::le_linhas(base, u("select valor, datavencto from contasrec where idcontarec = :id"), {{u("id"), id}}).at(0);
+            const money::Centavos v = Decimal::de_double(c.value(u("VALOR")).toDouble()).centavos();
+            r.substituidas.push_back(id);
+            r.lidas[id] = {v, c.value(u("DATAVENCTO")).toDate()};
+            total += v;
+        }
+        r.plano = reparcela::simula(total, 1, kHoje.addDays(30), 30);
+        r.idcliente = u("000010");
+        r.cliente = u("MARIA");
+        r.empresa = 1;
+        if (const QString recusa = reparcela::confirma(base, r, kHoje); !recusa.isEmpty())
+            throw db::Error(recusa);
+    }
+    // Another terminal, committed as it goes.
+    std::unique_ptr<db::Database> outro() const { return segundoTerminal(); }
+    // `desfaz` run on this terminal with `la` run by another terminal at its first write (its locks
+    // taken and its checks made by then), or at its first statement starting with `em`; what the
+    // other terminal was told, "feito" when it went through.
+    QString com_outro_no_meio(const std::function<void()>& desfaz, const std::function<void(db::Database&)>& la, const QString& em = {})
+    {
+        auto b = outro();
+        QString dito;
+        bool feito = false;
+        const auto escrita = [&em](const QString& sql) {
+            if (!em.isEmpty())
+                return sql.startsWith(em, Qt::CaseInsensitive);
+            return sql.startsWith(u("update"), Qt::CaseInsensitive) || sql.startsWith(u("delete"), Qt::CaseInsensitive)
+                   || sql.startsWith(u("insert"), Qt::CaseInsensitive);
+        };
+        const db::StatementHook antes = db::setStatementHook([&](db::Database& d, const QString& sql) {
+            if (&d != &DM->Database || feito || !escrita(sql))
+                return;
+            feito = true;
+            try {
+                la(*b);
+                b->transaction().commitRetaining();
+                dito = u("feito");
+            } catch (const db::Error& e) {
+                b->transaction().rollbackRetaining();
+                dito = e.message();
+            }
+        });
+        try {
+            desfaz();
+        } catch (...) {
+            db::setStatementHook(antes);
+            throw;
+        }
+        db::setStatementHook(antes);
+        EXPECT_TRUE(feito) << "the undo wrote nothing";
+        return dito;
     }
     // The receivables of the document, by id.
     std::vector<int> contas_de(const char* coluna, const QVariant& id)
@@ -677,6 +755,61 @@ std::vector<Caso> casos()
          },
          [](DesfazTest&, Feito&) { DesfazTest::estorna_no_caixa(kRec, 500); },
          texto_saldo("foi enviado ao banco em remessa de boleto. Volte antes o boleto do saldo ao status \"Novo\"."), {}, {}},
+        // another terminal settling or renegotiating the balance, or settling an instalment of the
+        // order, between the reversal's checks and its writes meets the lock; the reversal goes
+        // through whole
+        {"SettlementReversalInTheListWhileAnotherTerminalSettlesItsBalance", [](DesfazTest& t, Feito&) { t.conta(kRec, 500, 100, 77); },
+         [](DesfazTest&, Feito&) { DesfazTest::baixa(kRec, 500, 60); },
+         [](DesfazTest& t, Feito&) {
+             EXPECT_EQ(t.com_outro_no_meio([] { DesfazTest::estorna_na_lista(kRec, 500); },
+                                           [](db::Database& b) { DesfazTest::baixa(kRec, 1, 40, 0, 0, b); }),
+                       u("A conta 1 está sendo baixada ou alterada em outro terminal.\nNada foi baixado; tente novamente em instantes."));
+         },
+         {}, {}, movimento_estornado},
+        {"SettlementReversalInTheListWhileAnotherTerminalRenegotiatesItsBalance", [](DesfazTest& t, Feito&) { t.conta(kRec, 500, 100, 77); },
+         [](DesfazTest&, Feito&) { DesfazTest::baixa(kRec, 500, 60); },
+         [](DesfazTest& t, Feito&) {
+             EXPECT_EQ(t.com_outro_no_meio([] { DesfazTest::estorna_na_lista(kRec, 500); },
+                                           [](db::Database& b) { DesfazTest::reparcela_em(b, {1}); }),
+                       u("O registro está sendo gravado por outro terminal. Aguarde a gravação do outro terminal e tente novamente."));
+         },
+         {}, {}, movimento_estornado},
+        // paused where the balance is taken back, after the cash book's second look at it
+        {"PayableSettlementReversalInTheCashBookWhileAnotherTerminalPaysItsBalance", [](DesfazTest& t, Feito&) { t.conta(kPag, 500, 100, 31); },
+         [](DesfazTest&, Feito&) { DesfazTest::baixa(kPag, 500, 60); },
+         [](DesfazTest& t, Feito&) {
+             EXPECT_EQ(t.com_outro_no_meio([] { DesfazTest::estorna_no_caixa(kPag, 500); },
+                                           [](db::Database& b) { DesfazTest::baixa(kPag, 1, 40, 0, 0, b); }, u("update contaspag set idcontapag_saldo")),
+                       u("A conta 1 está sendo baixada ou alterada em outro terminal.\nNada foi baixado; tente novamente em instantes."));
+         },
+         {}, {}, movimento_estornado},
+        {"OrderReversalWhileAnotherTerminalSettlesAnInstalmentWithAnotherReceivable",
+         [](DesfazTest& t, Feito& f) {
+             t.salva_pedido(f, {{"P1", "3", "50"}}, {{"Prazo", "75"}, {"Prazo", "75"}});
+             t.conta(kRec, 500, 50);
+         },
+         [](DesfazTest& t, Feito& f) { t.fatura_pedido(f); },
+         [](DesfazTest& t, Feito& f) {
+             const int parcela = t.contas_de("idvenda", f.pedido.idvenda).front();
+             EXPECT_EQ(t.com_outro_no_meio([&] { estorna(t, f); }, [&](db::Database& b) { DesfazTest::baixa_com_500(b, parcela); }),
+                       u("A conta %1 está sendo baixada ou alterada em outro terminal.\nNada foi baixado; tente novamente em instantes.")
+                           .arg(parcela));
+         },
+         {}, estornado, {}},
+        {"ServiceOrderReversalWhileAnotherTerminalSettlesAnInstalmentWithAnotherReceivable",
+         [](DesfazTest& t, Feito& f) {
+             t.abre_ordem(f, 100);
+             t.conta(kRec, 500, 50);
+         },
+         [](DesfazTest& t, Feito& f) { t.fatura_ordem(f, {{"Prazo", 5000, 30}, {"Prazo", 5000, 60}}); },
+         [](DesfazTest& t, Feito& f) {
+             const int parcela = t.contas_de("idos", f.idordem).front();
+             EXPECT_EQ(t.com_outro_no_meio([&] { os::estorna_os(DM->Database, f.idordem, u("Aberta"), DesfazTest::sessao_os()); },
+                                           [&](db::Database& b) { DesfazTest::baixa_com_500(b, parcela); }),
+                       u("A conta %1 está sendo baixada ou alterada em outro terminal.\nNada foi baixado; tente novamente em instantes.")
+                           .arg(parcela));
+         },
+         {}, historico_os, {}},
         // ---- purchases
         {"PurchaseDeliveryReversal", [](DesfazTest& t, Feito& f) { t.salva_compra(f); },
          [](DesfazTest&, Feito& f) {
@@ -817,6 +950,259 @@ TEST_F(DesfazTest, AReversalWaitsForNoExchangeBeingSavedElsewhere)
     outro->transaction().rollbackRetaining();
     pedidos::estorna_pedido(DM->Database, f.pedido);
     EXPECT_EQ(textos("select status from vendas"), QStringList{u("Estornado")});
+}
+
+} // namespace desfazer_t
+
+namespace desfazer_t {
+
+// ---- a multiple settlement's balance as its rows are reversed: what stays is what the rows still
+// settled alone left unpaid, interest and fine included, and the last reversal takes it whole
+
+// The value of instalment `id` ("" when gone).
+QString valor_de(baixas::Lado lado, int id)
+{
+    const QVariant v = db::scalar(DM->Database, lado == kRec ? u("select valor from contasrec where idcontarec = :id")
+                                                             : u("select valor from contaspag where idcontapag = :id"),
+                                  {{u("id"), id}});
+    return v.isValid() ? Decimal::de_double(v.toDouble()).centavos().texto() : QString();
+}
+// The money booked and still counting in the cash book, and what is still open, of receivables.
+QString no_caixa() { return Decimal::de_double(db::scalar(DM->Database, u("select coalesce(sum(valor), 0) from icontas")).toDouble()).centavos().texto(); }
+QString em_aberto()
+{
+    return Decimal::de_double(db::scalar(DM->Database, u("select coalesce(sum(valor), 0) from contasrec where situacao = 'a Receber'")).toDouble())
+        .centavos()
+        .texto();
+}
+
+struct Fonte
+{
+    int id;
+    double valor;
+    int atraso; // days overdue
+};
+struct CasoSaldo
+{
+    const char* nome;
+    baixas::Lado lado;
+    std::vector<Fonte> fontes;
+    double juros, multa, recebido;
+    // the balance posted, then after each row reversed in the rows' order ("" once gone)
+    std::vector<const char*> saldos;
+};
+
+TEST_F(DesfazTest, AMultipleSettlementsBalanceLosesEachReversedRowsShare)
+{
+    const CasoSaldo casos[] = {
+        // 112,00 and 122,00 due, 56,00 and 61,00 received: the second alone leaves 61,00
+        {"OverdueRowsWithInterestAndFineLateByDifferentDays", kRec, {{500, 100, 10}, {501, 100, 20}}, 1, 2, 117, {"117,00", "61,00", ""}},
+        // nothing received: the balance is shared by the rows' values
+        {"NothingReceived", kRec, {{500, 100, 10}, {501, 50, 20}}, 1, 2, 0, {"173,00", "57,67", ""}},
+        // each share rounded to the cent, the last taking what is left
+        {"ThreeRowsWhoseSharesRound", kRec, {{500, 33.33, 0}, {501, 33.33, 0}, {502, 33.34, 0}}, 0, 0, 90, {"10,00", "6,67", "3,33", ""}},
+        {"Payables", kPag, {{500, 80, 0}, {501, 20, 0}}, 0, 0, 50, {"50,00", "10,00", ""}},
+    };
+    for (const CasoSaldo& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::vector<int> ids;
+        for (const Fonte& f : c.fontes) {
+            conta(c.lado, f.id, f.valor, QVariant(), f.atraso);
+            ids.push_back(f.id);
+        }
+        DM->Transaction().commitRetaining();
+        const auto antes = retrato({});
+        const int saldo = baixa_multipla_com(c.lado, ids, c.recebido, c.juros, c.multa);
+        DM->Transaction().commitRetaining();
+        ASSERT_EQ(valor_de(c.lado, saldo), u(c.saldos.front()));
+        for (size_t i = 0; i < ids.size(); ++i) {
+            // the list and the cash book take the same share
+            if (i % 2 == 0)
+                estorna_na_lista(c.lado, ids[i]);
+            else
+                estorna_no_caixa(c.lado, ids[i]);
+            DM->Transaction().commitRetaining();
+            EXPECT_EQ(valor_de(c.lado, saldo), u(c.saldos[i + 1])) << "after reversing " << ids[i];
+        }
+        QStringList diferencas = diferencas_conteudo(antes, retrato({}));
+        diferencas.removeIf(movimento_estornado);
+        EXPECT_EQ(diferencas, QStringList());
+        for (const char* t : {"delete from icontas", "delete from contasrec", "delete from contaspag"})
+            sql(t);
+        DM->Transaction().commitRetaining();
+    }
+}
+
+// The first row reversed and settled again on its own: its interest and fine are paid once, by
+// the second settlement, and the balance holds only what the other row still owes.
+TEST_F(DesfazTest, ARowReversedAndSettledAgainPaysItsInterestAndFineOnce)
+{
+    conta(kRec, 500, 100, QVariant(), 10);
+    conta(kRec, 501, 100, QVariant(), 20);
+    DM->Transaction().commitRetaining();
+    const auto antes = retrato({});
+    // 112,00 and 122,00 due, half received
+    const int saldo = baixa_multipla_com(kRec, {500, 501}, 117, 1, 2);
+    estorna_na_lista(kRec, 500);
+    EXPECT_EQ(baixa(kRec, 500, 112, 1, 2), 0);
+    DM->Transaction().commitRetaining();
+    EXPECT_EQ(valor_de(kRec, saldo), u("61,00"));
+    // 234,00 owed with interest and fine: 173,00 in, 61,00 open
+    EXPECT_EQ(no_caixa(), u("173,00"));
+    EXPECT_EQ(em_aberto(), u("61,00"));
+
+    estorna_no_caixa(kRec, 501);
+    estorna_no_caixa(kRec, 500);
+    DM->Transaction().commitRetaining();
+    QStringList diferencas = diferencas_conteudo(antes, retrato({}));
+    diferencas.removeIf(movimento_estornado);
+    EXPECT_EQ(diferencas, QStringList());
+}
+
+// A balance as the settlements stored it before the shares were taken this way (written here by
+// hand): the reversal reads the same columns, so it too keeps only the other row's share.
+TEST_F(DesfazTest, ABalancePostedBeforeLosesTheReversedRowsShareToo)
+{
+    conta(kRec, 500, 100, QVariant(), 10);
+    conta(kRec, 501, 100, QVariant(), 20);
+    DM->Transaction().commitRetaining();
+    const auto antes = retrato({});
+    sql("insert into contasrec (idcontarec, nomeconta, parcela, situacao, datacad, datavencto, valor, idcliente, cliente, grupo,"
+        " idplanoconta, especie, empresa, anexos, idcrediario) values (900, 'Saldo de Baixa Múltipla', 'XX/XX', 'a Receber',"
+        " '2027-03-10', '2027-04-09', 117, '000010', 'MARIA', '1.01 - Vendas', 12, 'Prazo', 1, 'Não', 0)");
+    sql("update contasrec set situacao = 'Recebida', valordescjur = 0, datapag = '2027-03-10', idcontarec_saldo = 900,"
+        " valorpag = case idcontarec when 500 then 56 else 61 end where idcontarec in (500, 501)");
+    sql("insert into icontas (idiconta, idconta, data, descricao, valor, idcontarec, idplanoconta, grupo, cliforne, formapagto, usuario,"
+        " associada) select 700 + idcontarec - 500, 2, datapag, nomeconta, valorpag, idcontarec, idplanoconta, grupo, cliente,"
+        " especie, 'ANA', 1 from contasrec where idcontarec in (500, 501)");
+    DM->Transaction().commitRetaining();
+    estorna_na_lista(kRec, 500);
+    DM->Transaction().commitRetaining();
+    EXPECT_EQ(valor_de(kRec, 900), u("61,00"));
+    estorna_na_lista(kRec, 501);
+    DM->Transaction().commitRetaining();
+    QStringList diferencas = diferencas_conteudo(antes, retrato({}));
+    diferencas.removeIf(movimento_estornado);
+    EXPECT_EQ(diferencas, QStringList());
+}
+
+} // namespace desfazer_t
+
+namespace desfazer_t {
+
+// ---- another terminal between a multiple settlement and its balance's save: the balance holds
+// only the part of the rows this settlement still holds, the clerk is told which rows went and
+// why, and nothing is owed twice
+
+// Receivables 500 and 501 of 50,00 settled together at 60,00, committed, the 40,00 balance not yet
+// saved.
+baixas::BaixaMultipla duas_baixadas_sem_saldo(DesfazTest& t)
+{
+    t.conta(kRec, 500, 50);
+    t.conta(kRec, 501, 50);
+    DM->Transaction().commitRetaining();
+    baixas::BaixaMultipla m;
+    m.abre(kRec, baixas::linhas_multi(DM->Database, kRec, {500, 501}), DesfazTest::sessao_baixa(), kHoje);
+    m.idconta = 2;
+    m.digita_total(money::Centavos(6000));
+    baixas::confirma_baixa_multipla(DM->Database, m, DesfazTest::sessao_baixa(), kAgora);
+    DM->Transaction().commitRetaining();
+    return m;
+}
+
+struct Entretanto
+{
+    const char* nome;
+    std::function<void(db::Database&)> la; // the other terminal, committed after
+    const char* saldo;                     // "" when none is posted
+    const char* aviso;
+};
+
+TEST_F(DesfazTest, ABalanceSavedAfterAnotherTerminalReversedItsRowsHoldsOnlyTheRowsStillSettled)
+{
+    const Entretanto casos[] = {
+        {"OneReversed", [](db::Database& b) { estorna_na_lista(kRec, 500, b); }, "20,00",
+         "Depois desta baixa, em outro terminal, a conta 500 foi estornada.\nO saldo lançado, R$ 20,00, é só o da conta que continua "
+         "baixada: 501."},
+        {"BothReversed",
+         [](db::Database& b) {
+             estorna_no_caixa(kRec, 500, b);
+             estorna_no_caixa(kRec, 501, b);
+         },
+         "",
+         "Depois desta baixa, em outro terminal, a conta 500 foi estornada; a conta 501 foi estornada.\nNenhuma conta continua baixada "
+         "por esta baixa: o saldo de R$ 40,00 não foi lançado."},
+        // the row the balance would copy its party from is gone: the other gives it
+        {"OneReversedAndRenegotiated",
+         [](db::Database& b) {
+             estorna_na_lista(kRec, 500, b);
+             reparcela_em(b, {500});
+         },
+         "20,00",
+         "Depois desta baixa, em outro terminal, a conta 500 foi estornada e reparcelada na conta 1.\nO saldo lançado, R$ 20,00, é só o "
+         "da conta que continua baixada: 501."},
+        {"OneReversedAndSettledAgain",
+         [](db::Database& b) {
+             estorna_na_lista(kRec, 500, b);
+             baixa(kRec, 500, 50, 0, 0, b);
+         },
+         "20,00",
+         "Depois desta baixa, em outro terminal, a conta 500 foi estornada e baixada de novo.\nO saldo lançado, R$ 20,00, é só o da "
+         "conta que continua baixada: 501."},
+    };
+    for (const Entretanto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        baixas::BaixaMultipla m = duas_baixadas_sem_saldo(*this);
+        {
+            auto b = outro();
+            c.la(*b);
+            b->transaction().commitRetaining();
+        }
+        const baixas::SaldoLancado r = baixas::gera_saldo_multiplo(DM->Database, m, 500, kHoje.addDays(30), kHoje);
+        DM->Transaction().commitRetaining();
+        EXPECT_EQ(r.aviso, u(c.aviso));
+        EXPECT_EQ(valor_de(kRec, r.id), u(c.saldo));
+        EXPECT_EQ(r.id != 0, *c.saldo != 0);
+        // 100,00 owed: what came in and still counts, and what is open, add up to it
+        EXPECT_EQ((Decimal::le(no_caixa())->centavos() + Decimal::le(em_aberto())->centavos()).texto(), u("100,00"));
+        if (r.id) {
+            EXPECT_EQ(textos("select idcontarec from contasrec where idcontarec_saldo is not null"), QStringList{u("501")});
+            EXPECT_EQ(db::scalar(DM->Database, u("select cliente from contasrec where idcontarec = :id"), {{u("id"), r.id}}).toString(), u("MARIA"));
+            // and the last reversal takes it whole
+            estorna_na_lista(kRec, 501);
+            DM->Transaction().commitRetaining();
+            EXPECT_EQ(valor_de(kRec, r.id), QString());
+            EXPECT_EQ((Decimal::le(no_caixa())->centavos() + Decimal::le(em_aberto())->centavos()).texto(), u("100,00"));
+        }
+        for (const char* t : {"delete from icontas", "delete from contasrec_reparceladas", "delete from contasrec"})
+            sql(t);
+        // the renegotiation's new row and the balance numbered alike in each case
+        textos("select gen_id(gen_contasrec_id, -gen_id(gen_contasrec_id, 0)) from rdb$database");
+        DM->Transaction().commitRetaining();
+    }
+}
+
+// A row being reversed on another terminal holds the balance's save: it says so and writes
+// nothing, and posts the whole balance once that terminal let the row go.
+TEST_F(DesfazTest, ABalanceWaitsForNoRowBeingReversedElsewhere)
+{
+    baixas::BaixaMultipla m = duas_baixadas_sem_saldo(*this);
+    const auto antes = retrato({});
+    auto b = outro();
+    db::le_linhas(*b, u("select idcontarec from contasrec where idcontarec = 501 with lock"), {});
+    try {
+        baixas::gera_saldo_multiplo(DM->Database, m, 500, kHoje.addDays(30), kHoje);
+        ADD_FAILURE() << "posted under another terminal's lock";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isLockConflict());
+        EXPECT_EQ(e.message(), u("A conta 501 está sendo estornada ou alterada em outro terminal.\nO saldo não foi lançado; tente novamente em instantes."));
+    }
+    DM->Transaction().commitRetaining();
+    EXPECT_EQ(diferencas_conteudo(antes, retrato({})), QStringList());
+    b->transaction().rollbackRetaining();
+    const baixas::SaldoLancado r = baixas::gera_saldo_multiplo(DM->Database, m, 500, kHoje.addDays(30), kHoje);
+    EXPECT_EQ(r.aviso, QString());
+    EXPECT_EQ(valor_de(kRec, r.id), u("40,00"));
 }
 
 } // namespace desfazer_t

@@ -7,7 +7,10 @@
 //   baixaconf VALOR CONTA [desconto]  confirms it with VALOR ("100,50") received or paid into CONTA, the balance
 //                            posted ("Lançar Saldo") or, with "desconto", written off -> ok IDSALDO
 //   baixasabre LADO IDS      opens the multiple settlement on IDS (comma-separated)
-//   baixasconf CONTA         confirms it into CONTA, nothing adjusted -> ok
+//   baixasconf CONTA [TOTAL] confirms it into CONTA, nothing adjusted or TOTAL ("60,00") received -> ok
+//   baixassaldo              its balance saved, as the dialog's "Sim" to the balance question does, due in
+//                            a month -> ok IDSALDO AVISO (0 when none was posted, AVISO empty when all went)
+//   estorna LADO ID          the list's "Baixa / Estorno" of settled instalment ID -> ok, or erro outro TEXT
 //   reparcabre IDS N         opens the renegotiation of the receivables IDS and simulates N instalments
 //                            of their total as read -> ok TOTAL
 //   reparcconf               confirms it -> ok, or erro outro TEXT
@@ -68,7 +71,22 @@ public:
         }
         if (cmd == QLatin1String("baixasconf")) {
             multipla_->idconta = c.value(1).toInt();
+            if (c.size() > 2)
+                multipla_->digita_total(money::Decimal::le(c.value(2))->centavos());
             baixas::confirma_baixa_multipla(DM->Database, *multipla_, sessao(), QDateTime::currentDateTime());
+            return ok;
+        }
+        if (cmd == QLatin1String("baixassaldo")) {
+            const baixas::SaldoLancado r = baixas::gera_saldo_multiplo(DM->Database, *multipla_, multipla_->linhas.front().id,
+                                                                       QDate::currentDate().addMonths(1), QDate::currentDate());
+            return QStringList{QStringLiteral("ok"), QString::number(r.id), r.aviso};
+        }
+        if (cmd == QLatin1String("estorna")) {
+            const baixas::Lado l = lado(c.value(1));
+            if (const QString recusa = listas::estorna(DM->Database, l, c.value(2).toInt(),
+                                                       l == baixas::Lado::Receber ? QStringLiteral("Recebida") : QStringLiteral("Paga"));
+                !recusa.isEmpty())
+                return QStringList{QStringLiteral("erro"), QStringLiteral("outro"), recusa};
             return ok;
         }
         if (cmd == QLatin1String("reparcabre")) {
