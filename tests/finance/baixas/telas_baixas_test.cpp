@@ -181,6 +181,42 @@ TEST_F(TelasBaixasTest, MultipleSettlementsBalanceLeavesOutARowReversedMeanwhile
     EXPECT_EQ(conta(QStringLiteral("select idcontarec from contasrec where idcontarec_saldo is not null")), 2);
 }
 
+// A row held by another terminal stops the balance's save with its text, and the balance question
+// comes again: once that terminal let the row go, "Sim" saves the whole balance.
+TEST_F(TelasBaixasTest, MultipleSettlementsBalanceHeldByAnotherTerminalIsAskedAgain)
+{
+    Registro r;
+    std::unique_ptr<db::Database> outro;
+    ui::MessageHandler registro;
+    registro = ui::setMessageHandler([&](const ui::Message& m) {
+        const ui::Answer a = registro(m);
+        if (m.title == QLatin1String("ERRO"))
+            outro.reset(); // the other terminal is done with the row
+        return a;
+    });
+    Dialogos d(true);
+    d.quando<QDialog>([&](QDialog& dlg) {
+        r.passos << QStringLiteral("data: ") + dlg.windowTitle();
+        outro = segundoTerminal();
+        db::execute(*outro, QStringLiteral("update contasrec set obsfaturamento = 'x' where idcontarec = 1"));
+        dlg.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    });
+    TBaixaRecMultiForm f;
+    f.abre({2, 1}, 1);
+    f.show();
+    auto* total = achar<ui::MoneyEdit>(f, "total_recebido");
+    total->clear();
+    QTest::keyClicks(total, QStringLiteral("144,45"));
+    EXPECT_TRUE(f.confirmar());
+    ui::setMessageHandler(registro);
+    ASSERT_EQ(r.passos.size(), 6) << r.passos.join(u'\n').toStdString();
+    EXPECT_EQ(r.passos[4], QStringLiteral("ERRO|A conta 1 está sendo estornada ou alterada em outro terminal.\nO saldo não foi lançado; "
+                                          "tente novamente em instantes."));
+    EXPECT_EQ(r.passos[5], r.passos[2]);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec where nomeconta = 'Saldo de Baixa Múltipla' and valor = 16.05")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec where idcontarec_saldo is not null")), 2);
+}
+
 TEST_F(TelasBaixasTest, MultipleSettlementShowsSuccessThenReportThenBalanceQuestion)
 {
     Registro r;
