@@ -232,17 +232,43 @@ std::vector<BoletoMontado> monta_boletos(db::Database& db, const ContaBoleto& co
 
 namespace {
 
-// No bank's name carries the year, and the folder may hold files another program or a copy put
-// there: a taken name moves on to the day's next counter, which the account then keeps. Only the
-// bank's own daily limit stops it; when files in the folder took the day's last names, the user
-// is told which, or the limit would seem reached by remittances never made.
-QString nome_livre(const boleto::Banco& b, const boleto::Cedente& c, const QDir& pasta, const QDate& hoje, int& numero)
+// The header of a remittance file in the folder; empty when it cannot be read.
+QByteArray cabecalho(const QString& caminho)
 {
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.read(402) : QByteArray();
+}
+
+// A ".tmp" of the account's own remittance that never committed: its slips are still to be sent
+// and, given a name, would reach the bank twice. It is removed, and `aviso` says so.
+void apaga_nao_registrada(const QString& temporario, QString* aviso)
+{
+    if (!QFile::remove(temporario))
+        throw boleto::Erro(QStringLiteral("O arquivo %1 é de uma remessa que não chegou a ser registrada e não foi possível "
+                                          "apagá-lo. Apague o arquivo e gere a remessa novamente.")
+                               .arg(QDir::toNativeSeparators(temporario)));
+    qWarning("remessa %s: de uma remessa não registrada, apagado", qPrintable(temporario));
+    if (aviso)
+        *aviso = QStringLiteral("O arquivo %1, de uma remessa que não chegou a ser registrada (o sistema parou antes), foi "
+                                "apagado: os boletos dele não foram enviados ao banco.")
+                     .arg(QDir::toNativeSeparators(temporario));
+}
+
+// No bank's name carries the year or the account, and the folder may hold files another program,
+// a copy or another account put there: a name is free while neither its file nor its ".tmp" is
+// there, and a taken one moves on to the day's next counter, which the account then keeps. Another
+// account's ".tmp" is a remittance of its own on its way, never touched; this account's is of a run
+// that never committed (the last committed one was named by recupera_ultima first) and gives its
+// name back. Only the bank's own daily limit stops it; when files in the folder took the day's last
+// names, the user is told which, or the limit would seem reached by remittances never made.
+QString nome_livre(const ContaBoleto& conta, const QDir& pasta, const QDate& hoje, int& numero, QString* aviso)
+{
+    const boleto::Banco& b = conta.regras();
     QFileInfoList ocupados;
     for (;; ++numero) {
         QString nome;
         try {
-            nome = pasta.filePath(boleto::nome_remessa(b, c, hoje, numero));
+            nome = pasta.filePath(boleto::nome_remessa(b, conta.cedente, hoje, numero));
         } catch (const boleto::Erro& e) {
             const QString p = QDir::toNativeSeparators(pasta.absolutePath());
             if (ocupados.isEmpty())
@@ -259,9 +285,19 @@ QString nome_livre(const boleto::Banco& b, const boleto::Cedente& c, const QDir&
                                                 " enviados ao banco e gere a remessa novamente.")
                                      .arg(p, nomes.join(QStringLiteral(", ")), antigo.toString(QStringLiteral("dd/MM/yyyy"))));
         }
-        if (!QFileInfo::exists(nome))
+        const QFileInfo final(nome), temporario(nome + QStringLiteral(".tmp"));
+        if (final.exists() || final.isSymLink()) {
+            ocupados << final;
+            continue;
+        }
+        if (!temporario.exists() && !temporario.isSymLink())
             return nome;
-        ocupados << QFileInfo(nome);
+        if (temporario.isFile()
+            && boleto::remessa_confere(cabecalho(temporario.filePath()), b, conta.cedente, {}, 0) != boleto::DonoRemessa::OutraConta) {
+            apaga_nao_registrada(temporario.filePath(), aviso);
+            return nome;
+        }
+        ocupados << temporario;
     }
 }
 
@@ -299,10 +335,9 @@ void confere_documentos(const std::vector<boleto::TituloRemessa>& titulos)
 // The last remittance of the account (the name its stored date and counter give) committed but
 // stopped before its file took its name: the file is given it now, and the user is told to send it
 // before another. The name alone does not tell it: a remittance stopped before its commit on the same
-// day and month of a later year takes that name too, and the header's date and sequence tell them
-// apart. Such a ".tmp" (like any other) is of a remittance that never committed, whose slips are
-// still to be sent: given a name, they would reach the bank twice; this one is removed, and `aviso`
-// says so.
+// day and month of a later year takes that name too, and so may another account's sharing the
+// folder. The header tells them apart: another account's file is left as it is (the name is taken),
+// one of this account's other remittances never committed and is removed (apaga_nao_registrada).
 void recupera_ultima(const ContaBoleto& conta, const QDir& pasta, const QDate& data, int numero, int geral, QString* aviso)
 {
     if (!data.isValid() || numero <= 0)
@@ -315,23 +350,16 @@ void recupera_ultima(const ContaBoleto& conta, const QDir& pasta, const QDate& d
         return; // no name to give: the new remittance's own naming says why
     }
     const QString temporario = ultima + QStringLiteral(".tmp");
-    if (QFileInfo::exists(ultima) || !QFileInfo::exists(temporario))
+    if (QFileInfo::exists(ultima) || !QFileInfo(temporario).isFile())
         return;
-    QFile t(temporario);
-    const bool lido = t.open(QIODevice::ReadOnly);
-    const QByteArray cabecalho = lido ? t.read(402) : QByteArray();
-    t.close();
-    if (lido && !boleto::remessa_confere(cabecalho, b, data, geral)) {
-        if (!QFile::remove(temporario))
-            throw boleto::Erro(QStringLiteral("O arquivo %1 é de uma remessa que não chegou a ser registrada e não foi possível "
-                                              "apagá-lo. Apague o arquivo e gere a remessa novamente.")
-                                   .arg(QDir::toNativeSeparators(temporario)));
-        qWarning("remessa %s: de uma remessa não registrada, apagado", qPrintable(temporario));
-        if (aviso)
-            *aviso = QStringLiteral("O arquivo %1, de uma remessa que não chegou a ser registrada (o sistema parou antes), foi "
-                                    "apagado: os boletos dele não foram enviados ao banco.")
-                         .arg(QDir::toNativeSeparators(temporario));
+    switch (boleto::remessa_confere(cabecalho(temporario), b, conta.cedente, data, geral)) {
+    case boleto::DonoRemessa::OutraConta:
         return;
+    case boleto::DonoRemessa::OutraRemessa:
+        apaga_nao_registrada(temporario, aviso);
+        return;
+    case boleto::DonoRemessa::EstaRemessa:
+        break;
     }
     if (!QFile::rename(temporario, ultima))
         throw boleto::Erro(QStringLiteral("A remessa anterior ficou com o nome %1 e não foi possível renomeá-la para %2. Renomeie o "
@@ -384,14 +412,22 @@ QString gera_remessa(db::Database& db, int idconta, const std::vector<int>& ids,
             confere_documentos(titulos);
             const QByteArray bytes = boleto::gera_remessa(b, layout, conta.cedente, titulos, geral, agora);
 
-            final = nome_livre(b, conta.cedente, pasta, hoje, numero);
-            temporario = final + QStringLiteral(".tmp");
-            QFile f(temporario);
+            // created only where nothing is: a name another terminal's account took a moment ago moves on
+            QFile f;
+            for (;; ++numero) {
+                final = nome_livre(conta, pasta, hoje, numero, aviso);
+                f.setFileName(final + QStringLiteral(".tmp"));
+                if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                    break;
+                const QFileInfo outro(f.fileName());
+                if (!outro.exists() && !outro.isSymLink())
+                    break;
+            }
+            temporario = f.isOpen() ? f.fileName() : QString();
             // on the disk before the counters commit: flush() only hands it to the system
-            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()
-                || ::fsync(f.handle()) != 0) {
+            if (!f.isOpen() || f.write(bytes) != bytes.size() || !f.flush() || ::fsync(f.handle()) != 0) {
                 const QString erro = falha_gravacao(f, pasta);
-                qWarning("remessa %s: %s", qPrintable(temporario), qPrintable(f.errorString()));
+                qWarning("remessa %s: %s", qPrintable(f.fileName()), qPrintable(f.errorString()));
                 const bool criado = f.error() != QFileDevice::OpenError;
                 f.close();
                 if (criado)

@@ -178,17 +178,66 @@ QString nome_remessa(const Banco& b, const Cedente& c, const QDate& dia, int con
            + QString::number(contadorDia).rightJustified(2, QLatin1Char('0')) + QStringLiteral(".rem");
 }
 
-bool remessa_confere(const QByteArray& arquivo, const Banco& b, const QDate& dia, int sequencia)
+namespace {
+
+// Where each writer puts, in a remittance's header, the assignor's fields that tell one account of
+// the bank from another: its code or agreement, and the branch and account where the header has them.
+std::vector<registro::CampoCedente> cedente_na_remessa(const Banco& b, const Cedente& c, bool c240)
+{
+    const QString k = b.codigo();
+    const QString ag = QStringLiteral("agência"), ct = QStringLiteral("conta"), cod = QStringLiteral("cedente");
+    if (c240) {
+        if (k == QLatin1String("033"))
+            return {{33, 15, c.codigoTransmissao, cod}};
+        if (k == QLatin1String("104"))
+            return {{53, 5, c.agencia, ag}, {59, 6, c.codigoCedente, cod}};
+        if (k == QLatin1String("341"))
+            return {{53, 5, c.agencia, ag}, {59, 12, c.conta, ct}};
+        if (k == QLatin1String("001"))
+            return {{33, 9, c.convenio, cod}, {53, 5, c.agencia, ag}, {59, 12, c.conta, ct}};
+        const QString conv = digitos(c.convenio).isEmpty() ? c.codigoCedente : c.convenio;
+        return {{33, 20, conv, cod}, {53, 5, c.agencia, ag},
+                {59, 12, k == QLatin1String("748") ? c.codigoCedente : c.conta, ct}};
+    }
+    if (k == QLatin1String("237"))
+        return {{27, 20, c.codigoCedente, cod}};
+    if (k == QLatin1String("341"))
+        return {{27, 4, c.agencia, ag}, {33, 5, c.conta, ct}};
+    if (k == QLatin1String("001"))
+        return {{27, 4, c.agencia, ag}, {32, 8, c.conta, ct}, {130, 7, c.convenio, cod}};
+    if (k == QLatin1String("033"))
+        return {{27, 20, c.codigoTransmissao, cod}};
+    if (k == QLatin1String("041"))
+        return {{27, 4, c.agencia, ag}, {31, 9, c.codigoCedente, cod}};
+    if (k == QLatin1String("104"))
+        return {{27, 4, c.agencia, ag}, {31, 6, c.codigoCedente, cod}};
+    if (k == QLatin1String("756"))
+        return {{27, 4, c.agencia, ag}, {32, 9, c.codigoCedente, cod}};
+    return {};
+}
+
+} // namespace
+
+DonoRemessa remessa_confere(const QByteArray& arquivo, const Banco& b, const Cedente& c, const QDate& dia, int sequencia)
 {
     // the header's own length tells its layout: the account's may have changed since
     const qsizetype fim = arquivo.indexOf("\r\n");
     const QByteArray h = arquivo.left(fim);
     const bool c240 = h.size() == 240;
-    if ((!c240 && h.size() != 400) || !dia.isValid())
-        return false;
+    if (!c240 && h.size() != 400)
+        return DonoRemessa::OutraConta;
+    // a remittance's file header: record 0, and 1 for a remittance
+    const bool header = c240 ? h.at(7) == '0' && h.at(142) == '1' : h.startsWith("01");
+    if (!header || h.mid(c240 ? 0 : 76, 3) != b.codigo().toLatin1())
+        return DonoRemessa::OutraConta;
+    for (const registro::CampoCedente& f : cedente_na_remessa(b, c, c240))
+        if (!registro::mesmo_numero(QString::fromLatin1(h.mid(f.pos - 1, f.tam)), f.conta))
+            return DonoRemessa::OutraConta;
+    if (!dia.isValid())
+        return DonoRemessa::OutraRemessa;
     const QByteArray data = dia.toString(c240 ? QStringLiteral("ddMMyyyy") : QStringLiteral("ddMMyy")).toLatin1();
     if (h.mid(c240 ? 143 : 94, data.size()) != data)
-        return false;
+        return DonoRemessa::OutraRemessa;
     // where each writer puts the sequence; Itau's headers, and the CNAB 400 of Santander and
     // Banrisul, carry none
     const QString k = b.codigo();
@@ -204,10 +253,10 @@ bool remessa_confere(const QByteArray& arquivo, const Banco& b, const QDate& dia
         pos = 390, tam = 5;
     }
     if (pos == 0)
-        return true;
+        return DonoRemessa::EstaRemessa;
     bool ok = false;
     const int n = h.mid(pos - 1, tam).toInt(&ok);
-    return ok && n == sequencia;
+    return ok && n == sequencia ? DonoRemessa::EstaRemessa : DonoRemessa::OutraRemessa;
 }
 
 // A return names the assignor by these fields; one left empty would let another firm's file through.

@@ -45,10 +45,16 @@ QByteArray gera_remessa(const Banco& b, Layout l, const Cedente& c, const std::v
 // month code, day, and ".CRM" for the day's first file, ".RM2" onwards for the next.
 QString nome_remessa(const Banco& b, const Cedente& c, const QDate& dia, int contadorDia);
 
-// Whether a remittance file (at least its header line) is of the remittance made on `dia`, year
-// included, and, where the bank's header carries the general sequence, of that sequence: no bank's
-// file name carries the year, so a file of another remittance may have the name.
-bool remessa_confere(const QByteArray& arquivo, const Banco& b, const QDate& dia, int sequencia);
+// Whose a remittance file is, by its header line. No bank's file name carries the year or the
+// account, and accounts of two banks may share a folder: a file of another account, or of another
+// remittance of the account, may have the name.
+enum class DonoRemessa
+{
+    OutraConta,   // another bank or assignor (bank code, assignor code or agreement), or no remittance header
+    OutraRemessa, // the account's, made on another day (year included) or, where the header carries it, of another sequence
+    EstaRemessa   // the account's remittance made on `dia` with the general sequence `sequencia`
+};
+DonoRemessa remessa_confere(const QByteArray& arquivo, const Banco& b, const Cedente& c, const QDate& dia, int sequencia);
 
 // The occurrence kinds a return reports, as the liquidation cares.
 enum class Ocorrencia { Liquidado, LiquidadoAposBaixaOuNaoRegistro, LiquidadoSemRegistro, Outra };

@@ -10,8 +10,13 @@
 #include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <thread>
+
+#include <sys/mount.h>
 
 using boleto::Movimento;
 using money::Centavos;
@@ -21,6 +26,40 @@ namespace {
 const QDateTime kAgoraBoletos(QDate(2026, 3, 7), QTime(9, 41));
 
 QVariant um(db::Database& d, const QString& sql, const QVariantHash& p = {}) { return db::scalar(d, sql, p); }
+
+} // namespace
+
+namespace {
+
+// A disk of its own mounted over `pasta` while it lives (tmpfs with `opcoes`: "size=4k",
+// "nr_inodes=1"), for a write the disk does not take: a full disk is a real one, not a device
+// standing in for a file.
+class DiscoPequeno
+{
+public:
+    DiscoPequeno(const QString& pasta, const char* opcoes) : pasta_(pasta.toLocal8Bit())
+    {
+        QDir().mkpath(pasta);
+        ok_ = ::mount("tmpfs", pasta_.constData(), "tmpfs", MS_NOSUID | MS_NODEV, opcoes) == 0;
+        if (!ok_)
+            erro_ = QStringLiteral("tmpfs não montado em %1 (%2): o teste precisa montar um disco pequeno")
+                        .arg(pasta, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    ~DiscoPequeno()
+    {
+        if (ok_)
+            ::umount2(pasta_.constData(), MNT_DETACH);
+    }
+    DiscoPequeno(const DiscoPequeno&) = delete;
+    DiscoPequeno& operator=(const DiscoPequeno&) = delete;
+    bool ok() const { return ok_; }
+    const QString& erro() const { return erro_; }
+
+private:
+    QByteArray pasta_;
+    bool ok_ = false;
+    QString erro_;
+};
 
 } // namespace
 
@@ -119,6 +158,82 @@ protected:
         return campo.mid(3, 11) + campo.right(1);
     }
 
+    // What the stop tests stop: account 4's registration of 102 and 103, in the stopped process.
+    std::function<void(db::Database&)> remessaParada()
+    {
+        return [this](db::Database& d) {
+            pastaCurta.remove(); // the stopped process's own, left behind when it is killed
+            boletos::gera_remessa(d, 4, {102, 103}, Movimento::Registro, kAgoraBoletos);
+        };
+    }
+    // The database as the test left it, committed and closed (the stopped process opens it alone),
+    // copied to `modelo` for each stop to start from.
+    void guardaModelo(const QString& modelo)
+    {
+        db.transaction().commit();
+        db.disconnect();
+        ASSERT_TRUE(QFile::copy(path, modelo));
+    }
+    // Each stop's start: the database `base` as `modelo`, the folder empty.
+    std::function<void()> doModelo(const QString& modelo, const QString& base) const
+    {
+        return [=, this] {
+            QFile::remove(base);
+            ASSERT_TRUE(QFile::copy(modelo, base));
+            const QDir dir(remessas);
+            for (const QString& f : dir.entryList(QDir::Files))
+                QFile::remove(dir.filePath(f));
+        };
+    }
+
+    // Account 5: Itaú's CNAB 400 as its manual's fixture keeps it, naming its files by its own daily
+    // counter into account 4's folder, and its boletos 106 and 107 (numbers 6 and 7).
+    void contaItau()
+    {
+        db::execute(db, QStringLiteral(
+                            "insert into contas (idconta, nome, tipo, empresa, numerobanco, banco, agencia, agenciadig, numero,"
+                            " numerodig, carteira, nomefavorecido, cpfcnpj, cnab, dirremessa, tarifabancaria)"
+                            " values (5, 'ITAU', 'C. Corrente com Boleto', 1, '341', 'Itaú', '0057', '0', '12345', '1', '110',"
+                            " 'Ótica Visão Ltda', '12.345.678/0001-95', '400', :d, 0)"),
+                    {{QStringLiteral("d"), remessas}});
+        for (int i = 6; i <= 7; ++i) {
+            db::execute(db, QStringLiteral("insert into contasrec (idcontarec, nomeconta, ndoc, parcela, situacao, datacad, datavencto,"
+                                           " valor, idcliente, cliente, grupo, especie, empresa, blt_conta, idcrediario, idvenda)"
+                                           " values (:id, 'Venda 453', :nd, '01/01', 'a Receber', '2026-03-02', '2026-04-02', 50,"
+                                           " 'C0001', 'JOSÉ AÇAÍ', '1.01 - Vendas', 'Boleto', 1, 5, 0, 78)"),
+                        {{QStringLiteral("id"), 100 + i}, {QStringLiteral("nd"), QStringLiteral("453-%1").arg(i)}});
+            db::execute(db, QStringLiteral("insert into contasrec_boletos (idboleto, idcontarec, idconta, nossonumero, situacao2, aceite,"
+                                           " moradiaria, multa, valortaxa) values (:id, :id, 5, :n, 'Novo', 'Não', 0.05, 2, 1.5)"),
+                        {{QStringLiteral("id"), 100 + i}, {QStringLiteral("n"), i}});
+        }
+    }
+
+    // The folder's files: each remittance read whole by its bank's manual, with the receivables
+    // (its slips' "seu número") it holds; a temporary or other file is listed with none.
+    static std::map<QString, QStringList> remessas_em(const QDir& dir)
+    {
+        std::map<QString, QStringList> r;
+        for (const QString& nome : dir.entryList(QDir::Files, QDir::Name)) {
+            QStringList& ids = r[nome];
+            if (!nome.endsWith(QLatin1String(".rem")))
+                continue;
+            QFile f(dir.filePath(nome));
+            if (!f.open(QIODevice::ReadOnly)) {
+                ADD_FAILURE() << nome.toStdString() << " não abre";
+                continue;
+            }
+            const QByteArray bytes = f.readAll();
+            const bool bradesco = bytes.mid(76, 3) == "237";
+            // Bradesco's header carries the general sequence, which the manual's file has at 42
+            const leiaute::Remessa400 lido = leiaute::le_remessa400(bradesco ? QStringLiteral("bradesco-400") : QStringLiteral("itau-400"),
+                                                                    bytes, bradesco ? QList<int>{111} : QList<int>{});
+            EXPECT_TRUE(lido.erro.isEmpty()) << nome.toStdString() << ": " << lido.erro.toStdString();
+            for (const QByteArray& d : lido.detalhes)
+                ids << QString::fromLatin1(d.mid(37, 25)).trimmed();
+        }
+        return r;
+    }
+
     QTemporaryDir pastaCurta;
     QString remessas;
     boletos::ContaBoleto conta;
@@ -179,22 +294,31 @@ TEST_F(BoletosTest, ATakenNameMovesToTheNextCounterAndAFailedWriteNamesTheFolder
     EXPECT_EQ(antigo.readAll(), "do ano passado");
     EXPECT_EQ(QFileInfo(boletos::gera_remessa(db, 4, {102}, Movimento::Registro, kAgoraBoletos)).fileName(), "cb070304.rem");
 
-    const QString nativa = QDir::toNativeSeparators(QFileInfo(remessas).absoluteFilePath());
+    // a folder on a disk of its own: full, or with no room left for one more file
+    const QString cheia = QFileInfo(remessas).absoluteFilePath() + QStringLiteral("/cheia");
+    const QString nativa = QDir::toNativeSeparators(cheia);
+    db::execute(db, "update contas set dirremessa = :d where idconta = 4", {{"d", cheia}});
     struct Caso
     {
         const char* nome;
-        std::function<void(const QString& temporario)> prepara;
+        const char* disco;  // tmpfs's options
+        qint64 preenchido;  // bytes written before the remittance
         QString mensagem;
     };
     const std::vector<Caso> casos = {
-        {"disco cheio", [](const QString& t) { ASSERT_TRUE(QFile::link("/dev/full", t)); },
+        {"disco cheio", "size=4k", 4096,
          QStringLiteral("O disco da pasta de remessa %1 está cheio: o arquivo de remessa não foi gravado.").arg(nativa)},
-        {"arquivo não criado", [](const QString& t) { ASSERT_TRUE(QDir().mkpath(t)); },
-         QStringLiteral("Não foi possível criar o arquivo de remessa na pasta %1.").arg(nativa)},
+        {"arquivo não criado", "nr_inodes=1", 0, QStringLiteral("Não foi possível criar o arquivo de remessa na pasta %1.").arg(nativa)},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        c.prepara(pasta.filePath("cb070305.rem.tmp"));
+        DiscoPequeno disco(cheia, c.disco);
+        ASSERT_TRUE(disco.ok()) << disco.erro().toStdString();
+        if (c.preenchido > 0) {
+            QFile ocupa(cheia + QStringLiteral("/ocupa"));
+            ASSERT_TRUE(ocupa.open(QIODevice::WriteOnly));
+            ASSERT_EQ(ocupa.write(QByteArray(c.preenchido, 'x')), c.preenchido);
+        }
         try {
             boletos::gera_remessa(db, 4, {103}, Movimento::Registro, kAgoraBoletos);
             ADD_FAILURE() << "a remittance was made";
@@ -203,9 +327,9 @@ TEST_F(BoletosTest, ATakenNameMovesToTheNextCounterAndAFailedWriteNamesTheFolder
         }
         EXPECT_EQ(boleto(103, "situacao2"), "Novo");
         EXPECT_EQ(um(db, "select numremessa from contas where idconta = 4"), 4);
-        EXPECT_FALSE(QFileInfo::exists(pasta.filePath("cb070305.rem")));
-        QFile::remove(pasta.filePath("cb070305.rem.tmp"));
-        QDir(pasta.filePath("cb070305.rem.tmp")).removeRecursively();
+        QStringList sobrou = QDir(cheia).entryList(QDir::Files);
+        sobrou.removeAll(QStringLiteral("ocupa"));
+        EXPECT_EQ(sobrou, QStringList()); // not even the temporary file
     }
 }
 
@@ -342,10 +466,7 @@ TEST_F(BoletosTest, RemittanceThatCannotBeMadeWritesNothing)
 TEST_F(BoletosTest, AStopAtAnyStepLosesNoRemittanceAndSendsNoSlipTwice)
 {
     const QString base = parada::partilhado("base", pasta() + QStringLiteral("/parada.fdb"));
-    const auto trabalho = [this](db::Database& d) {
-        pastaCurta.remove(); // the stopped process's own, left behind when it is killed
-        boletos::gera_remessa(d, 4, {102, 103}, Movimento::Registro, kAgoraBoletos);
-    };
+    const auto trabalho = remessaParada();
     const QString modelo = pasta() + QStringLiteral("/modelo.fdb");
     const QDir dir(remessas);
     const auto bytes = [&](const char* nome) {
@@ -421,24 +542,14 @@ TEST_F(BoletosTest, AStopAtAnyStepLosesNoRemittanceAndSendsNoSlipTwice)
 TEST_F(BoletosTest, AStopTodayIsNotTakenForLastYearsRemittanceOfTheSameDay)
 {
     const QString base = parada::partilhado("base", pasta() + QStringLiteral("/ano.fdb"));
-    const auto trabalho = [this](db::Database& d) {
-        pastaCurta.remove(); // the stopped process's own, left behind when it is killed
-        boletos::gera_remessa(d, 4, {102, 103}, Movimento::Registro, kAgoraBoletos);
-    };
+    const auto trabalho = remessaParada();
     const QString modelo = pasta() + QStringLiteral("/modelo_ano.fdb");
     const QDir dir(remessas);
     if (!parada::no_filho()) {
         db::execute(db, "update contas set numremessa = 1, numremessadata = '2025-03-07', numremessageral = 7 where idconta = 4");
-        db.transaction().commit();
-        db.disconnect();
-        ASSERT_TRUE(QFile::copy(path, modelo));
+        guardaModelo(modelo);
     }
-    const auto prepara = [&] {
-        QFile::remove(base);
-        ASSERT_TRUE(QFile::copy(modelo, base));
-        for (const QString& f : dir.entryList(QDir::Files))
-            QFile::remove(dir.filePath(f));
-    };
+    const auto prepara = doModelo(modelo, base);
     const auto confere = [&](const std::string& onde, bool terminou) {
         SCOPED_TRACE(onde);
         db::Database d;
@@ -472,6 +583,95 @@ TEST_F(BoletosTest, AStopTodayIsNotTakenForLastYearsRemittanceOfTheSameDay)
         d.disconnect();
     };
     EXPECT_GT(parada::em_cada_passo(base, trabalho, prepara, confere), 3);
+}
+
+// Two accounts of two banks, Bradesco's (4) and Itaú's (5), write into one folder, each naming its
+// files by its own daily counter. Bradesco's first remittance of the day is stopped at any step;
+// then Itaú's runs, whose last remittance was the day's first of a year ago; then Bradesco's again.
+// Itaú's never takes, renames or removes Bradesco's temporary file, nor says it removed one; the
+// rerun names Bradesco's committed file, or removes its own that never committed and makes it
+// whole. No temporary file is left, each file is whole by its bank's manual and each slip is in
+// exactly one file, its account's.
+TEST_F(BoletosTest, TwoAccountsInOneFolderLoseNoFileAndNoSlipWhereverOneStops)
+{
+    const QString base = parada::partilhado("base", pasta() + QStringLiteral("/duas.fdb"));
+    const auto trabalho = remessaParada();
+    const QString modelo = pasta() + QStringLiteral("/modelo_duas.fdb");
+    const QDir dir(remessas);
+    if (!parada::no_filho()) {
+        contaItau();
+        db::execute(db, "update contas set numremessa = 1, numremessadata = '2025-03-07', numremessageral = 7 where idconta = 5");
+        guardaModelo(modelo);
+    }
+    const auto prepara = doModelo(modelo, base);
+    const QString naoRegistrada = QStringLiteral("O arquivo %1, de uma remessa que não chegou a ser registrada (o sistema parou antes), "
+                                                 "foi apagado: os boletos dele não foram enviados ao banco.")
+                                      .arg(QDir::toNativeSeparators(dir.filePath("cb070301.rem.tmp")));
+    const auto confere = [&](const std::string& onde, bool terminou) {
+        SCOPED_TRACE(onde);
+        db::Database d;
+        d.connect({base});
+        const bool registrada = um(d, "select numremessadata from contas where idconta = 4").toDate() == kAgoraBoletos.date();
+        const bool sobrou = dir.exists("cb070301.rem.tmp");
+        QString aviso;
+        const QString itau = QFileInfo(boletos::gera_remessa(d, 5, {106, 107}, Movimento::Registro, kAgoraBoletos, &aviso)).fileName();
+        EXPECT_EQ(itau, sobrou || terminou ? "cb070302.rem" : "cb070301.rem");
+        EXPECT_EQ(aviso, QString());
+        if (!terminou && registrada) {
+            try {
+                boletos::gera_remessa(d, 4, {104}, Movimento::Registro, kAgoraBoletos);
+                ADD_FAILURE() << "a remittance was made before the last one was named";
+            } catch (const boleto::Erro& e) {
+                EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("A remessa anterior (%1) foi registrada")
+                                                        .arg(QDir::toNativeSeparators(dir.filePath("cb070301.rem")))))
+                    << e.mensagem().toStdString();
+            }
+        } else if (!terminou) {
+            aviso.clear();
+            const QString bradesco = QFileInfo(boletos::gera_remessa(d, 4, {102, 103}, Movimento::Registro, kAgoraBoletos, &aviso)).fileName();
+            EXPECT_EQ(bradesco, sobrou ? "cb070301.rem" : "cb070302.rem");
+            EXPECT_EQ(aviso, sobrou ? naoRegistrada : QString());
+        }
+        const std::map<QString, QStringList> arquivos = remessas_em(dir);
+        const std::map<QString, QStringList> esperados = itau == QLatin1String("cb070302.rem")
+                                                             ? std::map<QString, QStringList>{{"cb070301.rem", {"102", "103"}}, {"cb070302.rem", {"106", "107"}}}
+                                                             : std::map<QString, QStringList>{{"cb070301.rem", {"106", "107"}}, {"cb070302.rem", {"102", "103"}}};
+        EXPECT_EQ(arquivos, esperados);
+        EXPECT_EQ(um(d, "select count(*) from contasrec_boletos where situacao2 = 'Remessa'").toInt(), 4);
+        EXPECT_EQ(um(d, "select numremessa || '/' || numremessageral from contas where idconta = 4"),
+                  itau == QLatin1String("cb070302.rem") ? "1/1" : "2/1");
+        EXPECT_EQ(um(d, "select numremessa || '/' || numremessageral from contas where idconta = 5"),
+                  itau == QLatin1String("cb070302.rem") ? "2/8" : "1/8");
+        d.disconnect();
+    };
+    EXPECT_GT(parada::em_cada_passo(base, trabalho, prepara, confere), 3);
+}
+
+// Two terminals, each on its account's remittance, at once: Itaú's runs whole while Bradesco's has
+// written its file and not yet committed. Each takes a name of its own, keeps its file whole and
+// sends each of its slips once.
+TEST_F(BoletosTest, TwoAccountsRemittancesAtOnceTakeANameEach)
+{
+    contaItau();
+    db.transaction().commitRetaining();
+    auto outro = segundoTerminal();
+    QString itau;
+    bool feito = false;
+    const db::CommitHook antes = db::setCommitHook([&] {
+        if (feito)
+            return;
+        feito = true;
+        // Bradesco's file is in the folder, under its temporary name
+        EXPECT_EQ(QDir(remessas).entryList(QDir::Files), QStringList{"cb070301.rem.tmp"});
+        itau = boletos::gera_remessa(*outro, 5, {106, 107}, Movimento::Registro, kAgoraBoletos);
+    });
+    const QString bradesco = boletos::gera_remessa(db, 4, {102, 103}, Movimento::Registro, kAgoraBoletos);
+    db::setCommitHook(antes);
+    EXPECT_EQ(QFileInfo(bradesco).fileName(), "cb070301.rem");
+    EXPECT_EQ(QFileInfo(itau).fileName(), "cb070302.rem");
+    EXPECT_EQ(remessas_em(QDir(remessas)),
+              (std::map<QString, QStringList>{{"cb070301.rem", {"102", "103"}}, {"cb070302.rem", {"106", "107"}}}));
+    EXPECT_EQ(um(db, "select count(*) from contasrec_boletos where situacao2 = 'Remessa'").toInt(), 4);
 }
 
 TEST_F(BoletosTest, ReturnSettlesOnceWithBookRowsAndTheFeePayable)

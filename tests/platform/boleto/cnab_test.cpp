@@ -924,22 +924,61 @@ TEST(Remessa, ARegistrationRefusesADocumentOrPostcodeOfAnotherLength)
     }
 }
 
-// A remittance's header tells its day, year included, and the general sequence where the bank's
-// header carries one (not Itau's, nor the CNAB 400 of Santander and Banrisul): a file of another
-// remittance of the same name is known apart from it.
-TEST(Remessa, TheHeaderTellsTheDayYearIncludedAndTheSequence)
+// A remittance's header tells its account, by the bank and the assignor's code or agreement (and
+// the branch and account where the header has them), then its day, year included, and the general
+// sequence where the bank's header carries one (not Itau's, nor the CNAB 400 of Santander and
+// Banrisul): a file of another account sharing the folder, or of another remittance of the account,
+// is known apart from the account's own.
+TEST(Remessa, TheHeaderTellsTheAccountTheDayYearIncludedAndTheSequence)
 {
-    for (const Conta& k : contas()) {
+    using boleto::DonoRemessa;
+    const std::vector<Conta> todas = contas();
+    for (const Conta& k : todas) {
         SCOPED_TRACE(k.nome);
         const boleto::Banco& b = boleto::banco(k.banco);
         const QByteArray f = remessa(k);
         const QDate hoje = kAgora.date();
-        EXPECT_TRUE(boleto::remessa_confere(f, b, hoje, 42));
-        EXPECT_FALSE(boleto::remessa_confere(f, b, hoje.addYears(-1), 42));
-        EXPECT_FALSE(boleto::remessa_confere(f, b, hoje.addDays(-1), 42));
+        EXPECT_EQ(boleto::remessa_confere(f, b, k.cedente, hoje, 42), DonoRemessa::EstaRemessa);
+        EXPECT_EQ(boleto::remessa_confere(f, b, k.cedente, hoje.addYears(-1), 42), DonoRemessa::OutraRemessa);
+        EXPECT_EQ(boleto::remessa_confere(f, b, k.cedente, hoje.addDays(-1), 42), DonoRemessa::OutraRemessa);
+        EXPECT_EQ(boleto::remessa_confere(f, b, k.cedente, {}, 0), DonoRemessa::OutraRemessa);
         const bool semSequencia = k.banco == QLatin1String("341")
                                   || (k.layout == Layout::Cnab400 && (k.banco == QLatin1String("033") || k.banco == QLatin1String("041")));
-        EXPECT_EQ(boleto::remessa_confere(f, b, hoje, 41), semSequencia);
-        EXPECT_FALSE(boleto::remessa_confere(QByteArray("de outro programa\r\n"), b, hoje, 42));
+        EXPECT_EQ(boleto::remessa_confere(f, b, k.cedente, hoje, 41), semSequencia ? DonoRemessa::EstaRemessa : DonoRemessa::OutraRemessa);
+        EXPECT_EQ(boleto::remessa_confere(QByteArray("de outro programa\r\n"), b, k.cedente, hoje, 42), DonoRemessa::OutraConta);
+        // a return of the same account is no remittance
+        QByteArray retorno = f;
+        retorno.replace(k.layout == Layout::Cnab240 ? 142 : 1, 1, "2");
+        EXPECT_EQ(boleto::remessa_confere(retorno, b, k.cedente, hoje, 42), DonoRemessa::OutraConta);
+        // every account of another bank, whatever its assignor's fields
+        for (const Conta& o : todas)
+            if (QLatin1String(o.banco) != QLatin1String(k.banco))
+                EXPECT_EQ(boleto::remessa_confere(f, boleto::banco(o.banco), k.cedente, hoje, 42), DonoRemessa::OutraConta) << o.nome;
+    }
+    struct Caso
+    {
+        const char* conta;
+        QString boleto::Cedente::*membro;
+        const char* outro;
+    };
+    // the same bank: the one field of the assignor another tells another account
+    for (const Caso& c : {Caso{"Bradesco400", &boleto::Cedente::codigoCedente, "4567891"},
+                          Caso{"Bradesco240", &boleto::Cedente::codigoCedente, "4567891"},
+                          Caso{"BancoDoBrasil240", &boleto::Cedente::convenio, "1234568"},
+                          Caso{"BancoDoBrasil400", &boleto::Cedente::convenio, "1234568"},
+                          Caso{"Caixa240", &boleto::Cedente::codigoCedente, "123457"},
+                          Caso{"Caixa400", &boleto::Cedente::codigoCedente, "123457"},
+                          Caso{"Santander240", &boleto::Cedente::codigoTransmissao, "012345678901235"},
+                          Caso{"Santander400", &boleto::Cedente::codigoTransmissao, "12345678901234567891"},
+                          Caso{"Sicredi240", &boleto::Cedente::codigoCedente, "00624"},
+                          Caso{"Bancoob400", &boleto::Cedente::codigoCedente, "229386"},
+                          Caso{"Banrisul400", &boleto::Cedente::codigoCedente, "012345679"},
+                          Caso{"Itau400", &boleto::Cedente::conta, "12346"}}) {
+        const auto k = std::find_if(todas.begin(), todas.end(), [&](const Conta& x) { return QLatin1String(x.nome) == QLatin1String(c.conta); });
+        ASSERT_NE(k, todas.end()) << c.conta;
+        boleto::Cedente outro = k->cedente;
+        outro.*(c.membro) = QString::fromLatin1(c.outro);
+        EXPECT_EQ(boleto::remessa_confere(remessa(*k), boleto::banco(k->banco), outro, kAgora.date(), 42), boleto::DonoRemessa::OutraConta)
+            << c.conta;
     }
 }

@@ -104,6 +104,66 @@ inline QByteArray retorno(const QString& leiaute, const QStringList& registros, 
     return a;
 }
 
+// A CNAB 400 remittance read record by record against the manual's (`leiaute`'s remessa-header,
+// remessa-detalhe, remessa-multa where the bank has it, and remessa-trailer): every line 400 long
+// and ending in CR LF, the header first and the trailer last with the titles' records between, each
+// record's sequence number its line number, each field the manual leaves blank or zero so, and the
+// header as the manual's field by field but for the fields starting at `outrosNoHeader` (the
+// fixtures' accounts are the manuals', on the day of their files). Gives each title's record.
+struct Remessa400
+{
+    QList<QByteArray> detalhes;
+    QString erro; // the first line that does not fit, and why
+};
+
+inline Remessa400 le_remessa400(const QString& leiaute, const QByteArray& arquivo, const QList<int>& outrosNoHeader = {})
+{
+    Remessa400 r;
+    if (!arquivo.endsWith("\r\n")) {
+        r.erro = QStringLiteral("o arquivo não termina em CR LF");
+        return r;
+    }
+    const QList<QByteArray> ls = arquivo.chopped(1).split('\n'); // each line with its CR
+    const auto registro = [&](const char* nome) { return le(leiaute, QString::fromLatin1(nome), 400); };
+    const Registro header = registro("remessa-header"), detalhe = registro("remessa-detalhe"), trailer = registro("remessa-trailer");
+    const Registro multa = QFile::exists(pasta() + leiaute + QStringLiteral("/remessa-multa.txt")) ? registro("remessa-multa") : Registro{};
+    for (const Registro* m : {&header, &detalhe, &trailer})
+        if (!m->erro.isEmpty()) {
+            r.erro = m->arquivo + QStringLiteral(": ") + m->erro;
+            return r;
+        }
+    for (qsizetype i = 0; i < ls.size() && r.erro.isEmpty(); ++i) {
+        QByteArray l = ls[i];
+        const QString onde = QStringLiteral("linha %1: ").arg(i + 1);
+        if (!l.endsWith('\r') || l.size() != 401) {
+            r.erro = onde + QStringLiteral("não tem 400 posições seguidas de CR LF");
+            break;
+        }
+        l.chop(1);
+        const bool primeira = i == 0, ultima = i + 1 == ls.size();
+        const Registro* m = primeira ? &header : ultima ? &trailer : l.at(0) == '1' ? &detalhe : l.at(0) == '2' ? &multa : nullptr;
+        if (!m || m->campos.empty() || (primeira != (l.at(0) == '0')) || (ultima != (l.at(0) == '9'))) {
+            r.erro = onde + QStringLiteral("registro \"%1\" fora do lugar").arg(QLatin1Char(l.at(0)));
+            break;
+        }
+        for (const Campo& c : m->campos) {
+            const QByteArray v = l.mid(c.inicio - 1, c.fim - c.inicio + 1);
+            const QString k = c.valores.value(0);
+            const bool fixo = k == QLatin1String("brancos") || k == QLatin1String("zeros") || m == &header;
+            if (c.inicio == 395 && v != QByteArray::number(i + 1).rightJustified(6, '0'))
+                r.erro = onde + QStringLiteral("sequência %1").arg(QString::fromLatin1(v));
+            else if (c.inicio != 395 && fixo && !outrosNoHeader.contains(c.inicio) && v != c.valor(0))
+                r.erro = onde + QStringLiteral("%1-%2 (%3) \"%4\", o manual tem \"%5\"")
+                                    .arg(c.inicio).arg(c.fim).arg(c.nome, QString::fromLatin1(v), QString::fromLatin1(c.valor(0)));
+            if (!r.erro.isEmpty())
+                break;
+        }
+        if (m == &detalhe)
+            r.detalhes << l;
+    }
+    return r;
+}
+
 // The assignors of the fixtures, as their accounts keep them.
 inline boleto::Cedente cedente(const char* ag, const char* conta, const char* carteira, const char* codigo,
                                const char* convenio = "")
