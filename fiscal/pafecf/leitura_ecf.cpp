@@ -88,6 +88,17 @@ std::variant<std::vector<RegistroEcf>, QString> le_registros_ecf(const QByteArra
                               u"o arquivo está gravado em UTF-8, e a frente de caixa grava em Windows-1252 (ANSI). "
                               u"Nada do arquivo foi importado."_s);
     }
+    // A power cut on the till leaves a file of zeros, or one cut in the middle of a line: no line
+    // the front of store writes holds a control character other than tab, CR and LF.
+    const auto controle = std::find_if(bytes.cbegin(), bytes.cend(), [](char c) {
+        const uchar u = uchar(c);
+        return (u < 0x20 && c != '\t' && c != '\r' && c != '\n') || u == 0x7f;
+    });
+    if (controle != bytes.cend())
+        return erro_linha(caminho, int(std::count(bytes.cbegin(), controle, '\n')) + 1,
+                          u"a linha tem zeros ou caracteres de controle e não pode ser lida (o arquivo foi danificado, como numa "
+                          u"queda de energia no caixa). Nada dele foi importado: mova-o para fora da pasta de importação para "
+                          u"importar os demais."_s);
     const QString texto = de_1252(bytes);
     QStringList linhas = texto.split(u'\n');
     if (!linhas.isEmpty() && linhas.last().isEmpty())
@@ -126,6 +137,27 @@ std::variant<std::vector<RegistroEcf>, QString> le_registros_ecf(const QByteArra
             }
         }
         r.push_back({numeroLinha, campos});
+    }
+    // A file the till had not finished writing, or cut short, ends in a sale without its items or its
+    // payment: booked, the sale would stand without them and they would come in the next file with
+    // no sale to go to. Refused whole, it is read again whole once the till has written it all.
+    const auto venda = [](const RegistroEcf& x) { return x.campos[0] == u"DOC" && x.campos[23] != u"S" && x.campos[11] == u"Venda"; };
+    const auto ultima = std::find_if(r.crbegin(), r.crend(), venda);
+    if (ultima != r.crend()) {
+        const auto tem = [&](std::initializer_list<const char16_t*> tipos) {
+            return std::any_of(r.crbegin(), ultima, [&](const RegistroEcf& x) {
+                return std::any_of(tipos.begin(), tipos.end(), [&](const char16_t* t) { return x.campos[0] == QStringView(t); });
+            });
+        };
+        const bool itens = tem({u"DIT"}), pagamento = tem({u"DPG", u"DPA"});
+        if (!itens || !pagamento) {
+            const QStringList& f = ultima->campos;
+            return erro_linha(caminho, ultima->linha,
+                              u"o cupom %1 do terminal %2 não tem %3 depois dele: o arquivo está incompleto (cortado, ou a frente "
+                              u"de caixa ainda o grava). Nada dele foi importado; importe-o de novo quando estiver completo."_s
+                                  .arg(completa_texto(f[4], 6, true), f[1],
+                                       !itens && !pagamento ? u"itens nem pagamento"_s : !itens ? u"itens"_s : u"pagamento"_s));
+        }
     }
     return r;
 }

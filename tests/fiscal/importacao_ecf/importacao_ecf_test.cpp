@@ -6,6 +6,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
+#include "tests/support/Conteudo.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Parada.h"
@@ -147,7 +148,7 @@ TEST_F(ImportacaoEcfTest, AUtf8FileIsRefusedNamingItsFirstLineWithAccents)
 {
     const QStringList linhas = {cupom(u"CX1"_s, u"77"_s, {}, {}, u"3.00"_s, u"0"_s), item(u"1"_s, u"P1"_s, u"1"_s, u"3.00"_s),
                                 cupom(u"CX1"_s, u"78"_s, u"00042"_s, u"Ação Beta Ltda"_s, u"3.00"_s, u"0"_s),
-                                item(u"1"_s, u"P1"_s, u"1"_s, u"3.00"_s)};
+                                item(u"1"_s, u"P1"_s, u"1"_s, u"3.00"_s), pagamento(u"DN"_s, u"3.00"_s)};
     const QString c = pastaEcf + u"/utf8.djm"_s;
     {
         QFile f(c);
@@ -544,9 +545,9 @@ TEST_F(ImportacaoEcfTest, AFolderWithoutTheRightToWriteIsToldInPortuguese)
 
 TEST_F(ImportacaoEcfTest, TheWindowBooksTheListedFilesAndStopsAtTheFirstBadOne)
 {
-    arquivo(u"1.djm"_s, {cupom(u"1"_s, u"1"_s, {}, {}, u"10"_s, u"0"_s), pagamento(u"DN"_s, u"10"_s)});
+    arquivo(u"1.djm"_s, {cupom(u"1"_s, u"1"_s, {}, {}, u"10"_s, u"0"_s), item(u"1"_s, u"P1"_s, u"1"_s, u"10"_s), pagamento(u"DN"_s, u"10"_s)});
     arquivo(u"2.djm"_s, {cupom(u"1"_s, u"2"_s, {}, {}, u"x"_s, u"0"_s)});
-    arquivo(u"3.djm"_s, {cupom(u"1"_s, u"3"_s, {}, {}, u"10"_s, u"0"_s)});
+    arquivo(u"3.djm"_s, {cupom(u"1"_s, u"3"_s, {}, {}, u"10"_s, u"0"_s), item(u"1"_s, u"P1"_s, u"1"_s, u"10"_s), prazo(u"1"_s, u"20260410"_s, u"10"_s)});
     arquivo(u"leia.txt"_s, {u"x"_s});
     ini::IniFile::setValue(arquivo_programa(u"config.ini"_s), u"PAF"_s, u"dirimporta"_s, pastaEcf);
     UiScript ui;
@@ -574,6 +575,118 @@ TEST_F(ImportacaoEcfTest, TheWindowBooksTheListedFilesAndStopsAtTheFirstBadOne)
     EXPECT_TRUE(stamp.startsWith(u"Ultima Importação: "_s));
     EXPECT_TRUE(achar<QPlainTextEdit>(f, "sMemo1")->toPlainText().endsWith(stamp));
     EXPECT_EQ(lista->count(), 0);
+}
+
+// A power cut on the till leaves a file of zeros, or one cut after a coupon's first line. Among
+// the listed files, the one of zeros stops the run naming it and its line, after the files before
+// it are booked and moved, and before those after it are read; a cut file is refused naming its
+// last coupon, nothing of it booked, moved or recorded. Written whole, it is booked once and whole,
+// every coupon of it and of the file after it with its items, payments and stock exit.
+TEST_F(ImportacaoEcfTest, AZeroFilledOrCutFileIsRefusedWholeAndBookedOnceWhenWhole)
+{
+    const QStringList primeiro = {cupom(u"CX1"_s, u"10"_s, {}, {}, u"10.00"_s, u"0"_s), item(u"1"_s, u"P1"_s, u"1"_s, u"10.00"_s),
+                            pagamento(u"DN"_s, u"10.00"_s)};
+    const QStringList segundo = {cupom(u"CX1"_s, u"20"_s, {}, {}, u"30.00"_s, u"0"_s), item(u"1"_s, u"P1"_s, u"2"_s, u"10.00"_s),
+                              item(u"2"_s, u"S1"_s, u"1"_s, u"10.00"_s), pagamento(u"DN"_s, u"10.00"_s),
+                              prazo(u"1"_s, u"20260410"_s, u"20.00"_s)};
+    const QStringList terceiro = {cupom(u"CX1"_s, u"30"_s, {}, {}, u"3.00"_s, u"0"_s), item(u"1"_s, u"P1"_s, u"1"_s, u"3.00"_s),
+                              pagamento(u"CC"_s, u"3.00"_s)};
+    arquivo(u"1.djm"_s, primeiro);
+    arquivo(u"3.djm"_s, terceiro);
+    const auto grava = [&](const QByteArray& bytes) {
+        QFile f(pastaEcf + u"/2.djm"_s);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const QByteArray inteiro = segundo.join(u"\r\n"_s).toLatin1() + "\r\n";
+    grava(QByteArray(4096, '\0'));
+    ini::IniFile::setValue(arquivo_programa(u"config.ini"_s), u"PAF"_s, u"dirimporta"_s, pastaEcf);
+    UiScript ui;
+    TPafEcfForm f;
+    ASSERT_TRUE(abre(f));
+    auto* lista = achar<QListWidget>(f, "FileListBox1");
+    const auto importa = [&] {
+        ui.clear();
+        clica(f, "sBitBtn3");
+        clica(f, "sBitBtn2");
+    };
+    const auto cupons = [&] {
+        return db::le_linhas(DM->Database, u"select v.nvenda, v.totalvenda, (select count(*) from ivendas i where i.nvenda = v.nvenda"
+                                           " and i.empresa = v.empresa) as itens, (select count(*) from iprodmov m where m.idvenda = v.idvenda)"
+                                           " as estoque, (select count(*) from contasrec r where r.idvenda = v.idvenda) as receber,"
+                                           " (select count(*) from icontas c where c.idvenda = v.idvenda) as caixa from vendas v"
+                                           " where v.idvenda <> 500 order by v.nvenda"_s, {});
+    };
+
+    // the file of zeros: the first file booked and moved, the third not read
+    importa();
+    ASSERT_EQ(ui.texts().size(), 2);
+    EXPECT_EQ(ui.texts()[1], u"Arquivo 2.djm, linha 1: a linha tem zeros ou caracteres de controle e não pode ser lida (o arquivo foi "
+                             "danificado, como numa queda de energia no caixa). Nada dele foi importado: mova-o para fora da pasta "
+                             "de importação para importar os demais."_s);
+    EXPECT_EQ(cupons().size(), 1u);
+    EXPECT_TRUE(QFile::exists(pastaEcf + u"/old/1.djm"_s));
+    EXPECT_EQ(lista->count(), 2);
+    const auto antes = conteudo_tabelas(DM->Database);
+
+    // cut inside the second coupon's item, zeros after it; cut after a line, in the middle, at the end
+    struct Corte
+    {
+        const char* nome;
+        QByteArray bytes;
+        QString erro;
+    };
+    const Corte cortes[] = {
+        {"zeros no meio de uma linha", inteiro.left(inteiro.indexOf("DIT") + 20) + QByteArray(300, '\0'),
+         u"Arquivo 2.djm, linha 2: a linha tem zeros"_s},
+        {"depois do cupom", inteiro.left(inteiro.indexOf("DIT")),
+         u"Arquivo 2.djm, linha 1: o cupom 000020 do terminal CX1 não tem itens nem pagamento depois dele: o arquivo está incompleto"
+         " (cortado, ou a frente de caixa ainda o grava). Nada dele foi importado; importe-o de novo quando estiver completo."_s},
+        {"depois dos itens", inteiro.left(inteiro.indexOf("DPG")),
+         u"Arquivo 2.djm, linha 1: o cupom 000020 do terminal CX1 não tem pagamento depois dele"_s},
+    };
+    for (const Corte& c : cortes) {
+        SCOPED_TRACE(c.nome);
+        grava(c.bytes);
+        importa();
+        ASSERT_EQ(ui.texts().size(), 2);
+        EXPECT_TRUE(ui.texts()[1].startsWith(c.erro)) << ui.texts()[1].toStdString();
+        EXPECT_EQ(diferencas_conteudo(antes, conteudo_tabelas(DM->Database)), QStringList());
+        EXPECT_TRUE(QFile::exists(pastaEcf + u"/2.djm"_s));
+        EXPECT_FALSE(QFile::exists(pastaEcf + u"/old/2.djm"_s));
+        EXPECT_EQ(lista->count(), 2);
+    }
+
+    // written whole: both files booked, every coupon once and whole
+    grava(inteiro);
+    importa();
+    EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'\n').toStdString();
+    const auto v = cupons();
+    ASSERT_EQ(v.size(), 3u);
+    const struct
+    {
+        double total;
+        int itens, receber, caixa;
+    } esperados[] = {{10, 1, 1, 1}, {30, 2, 2, 1}, {3, 1, 1, 1}};
+    for (size_t i = 0; i < v.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_DOUBLE_EQ(v[i].value(u"TOTALVENDA"_s).toDouble(), esperados[i].total);
+        EXPECT_EQ(v[i].value(u"ITENS"_s).toInt(), esperados[i].itens);
+        EXPECT_EQ(v[i].value(u"ESTOQUE"_s).toInt(), esperados[i].itens);
+        EXPECT_EQ(v[i].value(u"RECEBER"_s).toInt(), esperados[i].receber);
+        EXPECT_EQ(v[i].value(u"CAIXA"_s).toInt(), esperados[i].caixa);
+    }
+    EXPECT_EQ(lista->count(), 0);
+    EXPECT_EQ(QDir(pastaEcf + u"/old"_s).entryList(QDir::Files), (QStringList{u"1.djm"_s, u"2.djm"_s, u"3.djm"_s}));
+    const QStringList log = [&] {
+        QStringList l;
+        auto* lst3 = achar<QListWidget>(f, "lst3");
+        for (int i = 0; i < lst3->count(); ++i)
+            l << lst3->item(i)->text();
+        return l;
+    }();
+    EXPECT_FALSE(log.contains(u"Registro sem venda importada: não lançado."_s));
+    EXPECT_EQ(um(u"select count(*) from arquivos_ecf"_s).toInt(), 3);
 }
 
 } // namespace
