@@ -321,10 +321,31 @@ private:
         return it->second;
     }
 
-    // A stretching figure over the lines of its place it needs (linhasDaFigura); their height.
+    // A stretching figure on one line, in its own size or the largest one down to 5,5 pt that holds
+    // it whole: the parts of a figure over two lines read as two figures. Only one wider than that
+    // goes on over the lines of its place it needs (linhasDaFigura), in its own size. Their height.
     static qreal figura(std::vector<Prim>& out, const Prim& p, const QString& s, const QRectF& r, const Fonte& fe)
     {
-        const QStringList linhas = linhasDaFigura(s, fe.metrics, toPx(r.width()) + 1);
+        const qreal largura = toPx(r.width()) + 1;
+        const qreal precisa = fe.metrics.horizontalAdvance(s);
+        if (precisa > largura) {
+            static const int piso = int(std::ceil(5.5 * measureDpi / 72));
+            QFont f = p.font;
+            // the width goes with the size: from just above the proportional one, downwards
+            for (int px = std::min(p.font.pixelSize() - 1, int(p.font.pixelSize() * largura / precisa) + 1); px >= piso; --px) {
+                f.setPixelSize(px);
+                if (QFontMetricsF(f, &measureDevice()).horizontalAdvance(s) <= largura) {
+                    Prim l = p;
+                    l.font = f;
+                    l.text = s;
+                    l.rect = QRectF(r.x(), r.y(), r.width(), fe.lineHeight);
+                    l.align = (p.align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+                    out.push_back(l);
+                    return fe.lineHeight;
+                }
+            }
+        }
+        const QStringList linhas = linhasDaFigura(s, fe.metrics, largura);
         for (qsizetype i = 0; i < linhas.size(); ++i) {
             Prim l = p;
             l.text = linhas[i];

@@ -82,8 +82,9 @@ public:
     Element& family(const QString& f) { family_ = f; return *this; }
     Element& color(const QColor& c) { color_ = c; return *this; }
     // Word-wraps the text and lets the band grow to fit it; a figure (a mask of digits, on a text
-    // too when it holds a figure formatted already) too wide for its place goes on over more lines
-    // only after a blank or a thousands separator, each line a whole part of it. Without it (and without wrap) a text wider than its place prints on
+    // too when it holds a figure formatted already) too wide for its place prints whole on one line
+    // in the largest size down to 5,5 pt that holds it, and only wider than that goes on over more
+    // lines, after a blank or a thousands separator, each line a whole part of it. Without it (and without wrap) a text wider than its place prints on
     // one line in a smaller size, whole, down to the report's minimum size
     // (Report::setMinimumSize), and below that over the lines its place holds.
     Element& stretch(bool s = true) { stretch_ = s; return *this; }

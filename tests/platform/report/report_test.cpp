@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <csignal>
+#include <map>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -598,6 +599,30 @@ TEST(ReportEngine, ATextTooWideShrinksToTheFloorThenTakesMoreLinesAndOnlyThenIsC
     ASSERT_EQ(dc.sizes(0).size(), 1u);
     EXPECT_EQ(dc.sizes(0).front().first, nome);
     EXPECT_LT(dc.sizes(0).front().second, 6);
+}
+
+// A figure too wide for its column at its size prints whole on one line in a smaller size, the
+// wider the smaller, down to 5,5 pt; one too wide even then goes over lines at its own size (below),
+// and one that fits keeps it.
+TEST(ReportEngine, AFigureTooWideForItsColumnPrintsOnOneLineDownToFiveAndAHalfPoints)
+{
+    report::Report r;
+    r.detail().field({0, 0, 20, 0}, QStringLiteral("VALOR"), QStringLiteral("R$ #,##0.00")).right().stretch();
+    r.detail().height(5).flow();
+    const report::Document doc =
+        r.run({QStringLiteral("VALOR")}, {{1.5}, {1234567.89}, {123456789.12}, {9223372036854.77}});
+    std::map<QString, qreal> tamanho;
+    for (const auto& [texto, pontos] : doc.sizes(0))
+        tamanho[texto] = pontos;
+    EXPECT_NEAR(tamanho[QStringLiteral("R$ 1,50")], 8, 0.07);
+    const qreal menor = tamanho[QStringLiteral("R$ 1.234.567,89")], menorAinda = tamanho[QStringLiteral("R$ 123.456.789,12")];
+    EXPECT_LT(menor, 7.9);
+    EXPECT_LT(menorAinda, menor);
+    EXPECT_GE(menorAinda, 5.5 - 0.07);
+    // past 5,5 pt: over lines, at its size
+    EXPECT_EQ(tamanho.count(QStringLiteral("R$ 9.223.372.036.854,77")), 0u);
+    EXPECT_NEAR(tamanho[QStringLiteral("R$ 9.223.372.")], 8, 0.07) << doc.texts(0).join(u'|').toStdString();
+    EXPECT_TRUE(semSobrepor(salva(doc, QStringLiteral("figura_menor"))));
 }
 
 // A figure too wide for its column goes on over more lines of its row, broken only after a blank or

@@ -1,6 +1,7 @@
 // Every fixed listing read back with the longest texts and the documents' largest figure in each
-// of its columns and totals: every text and figure prints at its captions' size or more, nothing
-// is cut with "…", each figure prints whole on its own lines and no word is drawn over another.
+// of its columns and totals: every text prints at its captions' size or more and every figure at
+// 5,5 pt or more, nothing is cut with "…", each figure prints whole, on one line where a size down
+// to 5,5 pt holds it, and no word is drawn over another.
 
 #include "core/documentos/validacao.h"
 #include "platform/report/Format.h"
@@ -62,6 +63,19 @@ int vezes(const QStringList& textos, const QString& f)
     return n;
 }
 bool inteira(const QStringList& textos, const QString& f) { return vezes(textos, f) > 0; }
+
+// The texts of `doc` that are figures (money, a quantity, a percentage): they print down to 5,5 pt
+// to stay on one line, the others at the captions' size.
+QStringList figuras_de(const report::Document& doc)
+{
+    static const QRegularExpression figura(QStringLiteral("^(R\\$ ?)?-?[\\d.]+(,\\d+)?%?$"));
+    QStringList r;
+    for (int i = 0; i < doc.pageCount(); ++i)
+        for (const auto& [texto, tamanho] : doc.sizes(i))
+            if (figura.match(texto).hasMatch())
+                r << texto;
+    return r;
+}
 
 // The listing over `linhas`; a column the layout reads that `colunas` lacks is added with `falta`
 // in every row.
@@ -202,8 +216,10 @@ TEST_F(ListagensLegiveisTest, LongestTextsAndLargestFiguresPrintWholeAtTheCaptio
         // a column only a computed value or a total reads: the largest figure
         const report::Document doc = geraCompletando(*rel, colunas, {linha}, maior);
         ASSERT_GE(doc.pageCount(), 1);
-        // every text and figure at the captions' size at least, nothing cut
-        EXPECT_TRUE(legivel(doc, rel->font().pointSizeF()));
+        // every text at the captions' size at least, a figure down to 5,5 pt to stay on one line,
+        // nothing cut
+        EXPECT_TRUE(legivel(doc, rel->font().pointSizeF(), figuras_de(doc)));
+        EXPECT_TRUE(legivel(doc, 5.5));
         // and none drawn over another
         const QString arq = pasta() + QStringLiteral("/listagem.pdf");
         ASSERT_TRUE(doc.savePdf(arq));
@@ -291,6 +307,64 @@ TEST_F(ListagensLegiveisTest, ComputedFiguresAndTotalsPastSixtyFourBitsPrintExac
         const QStringList textos = doc.texts(doc.pageCount() - 1);
         for (const QString& f : c.figuras)
             EXPECT_EQ(vezes(textos, f), c.figuras.count(f)) << f.toStdString() << " em " << textos.join(u'|').toStdString();
-        EXPECT_TRUE(legivel(doc, rel->font().pointSizeF()));
+        EXPECT_TRUE(legivel(doc, rel->font().pointSizeF(), figuras_de(doc)));
+        EXPECT_TRUE(legivel(doc, 5.5));
+    }
+}
+
+// The widest figure each column of the item listings meets prints whole on one line, read back
+// from the PDF: never "R$ 1.000." above "000,00", nor "1." above "234,567", whose first line reads
+// as another figure.
+TEST_F(ListagensLegiveisTest, TheWidestFigureOfEachItemColumnPrintsOnOneLine)
+{
+    const struct
+    {
+        const char* nome;
+        Fabrica fab;
+        const char* coluna;
+        double valor;
+    } casos[] = {
+        {"serviços de OS, valor unitário", fabrica<TRelOSsServForm>(false), "VALOR", 1000000},
+        {"serviços de OS, valor total", fabrica<TRelOSsServForm>(false), "VALORTOTAL", 1000000},
+        {"serviços de OS, quantidade", fabrica<TRelOSsServForm>(false), "QTDE", 1234.567},
+        {"produtos de OS, valor total", fabrica<TRelProdOS2Form>(false, true), "VALORTOTAL", 1234567.89},
+        {"produtos de OS, quantidade", fabrica<TRelProdOS2Form>(false, true), "QTDE", 1234.567},
+        {"produtos de OS por ordem, valor total", fabrica<TRelProdOS2Form>(true, true), "VALORTOTAL", 1234567.89},
+        {"orçamentos, valor total", fabrica<TRelOrc2Form>(), "VALORTOTAL3", 1234567.89},
+        {"lucro das vendas, total de custo", fabrica<TRelVendasLucroForm>(), "TOTALCUSTO", 1234567890.12},
+        {"lucro das vendas, total de lucro", fabrica<TRelVendasLucroForm>(), "LUCRO", 1234567890.12},
+        {"itens vendidos, quantidade", fabrica<TRelProdVendItensForm>(), "QTDE", 1234.567},
+        {"produtos vendidos agrupados, quantidade", fabrica<TRelProdVendAgrupadoForm>(), "QTDE", 1234.567},
+        {"serviços vendidos, quantidade", fabrica<TRelServVendForm>(), "QTDE", 1234.567},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::unique_ptr<TRelBaseForm> rel = c.fab();
+        QString figura;
+        for (report::Band* b : rel->bands())
+            for (const report::Element& e : b->elements())
+                if (e.kind() == report::Element::Field && e.visible() && e.column().toUpper() == QLatin1String(c.coluna))
+                    figura = report::formatNumber(c.valor, e.mask());
+        ASSERT_FALSE(figura.isEmpty()) << "no column " << c.coluna;
+        const report::Document doc = geraCompletando(*rel, {QString::fromLatin1(c.coluna)}, {{c.valor}}, 0.0);
+        const QString arq = pasta() + QStringLiteral("/uma_linha.pdf");
+        ASSERT_TRUE(doc.savePdf(arq));
+        // the figure's words side by side on one line; no word of it alone, a part of it on a line above
+        const std::vector<PdfPalavra> ps = pdfPalavras(arq);
+        const QStringList partes = figura.split(u' ');
+        int inteiras = 0;
+        for (size_t i = 0; i + partes.size() <= ps.size(); ++i) {
+            bool junto = true;
+            for (qsizetype j = 0; j < partes.size() && junto; ++j)
+                junto = ps[i + j].texto == partes[j] && ps[i + j].pagina == ps[i].pagina
+                        && std::abs(ps[i + j].caixa.center().y() - ps[i].caixa.center().y()) < 1;
+            inteiras += junto;
+        }
+        EXPECT_GE(inteiras, 1) << figura.toStdString();
+        for (const PdfPalavra& p : ps)
+            EXPECT_FALSE(p.texto != partes.last() && p.texto.endsWith(u'.') && partes.last().startsWith(p.texto))
+                << p.texto.toStdString() << " em " << doc.texts(0).join(u'|').toStdString();
+        EXPECT_TRUE(legivel(doc, 5.5));
+        EXPECT_TRUE(semSobrepor(arq));
     }
 }
