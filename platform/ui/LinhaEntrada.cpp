@@ -37,6 +37,10 @@ LinhaEntrada::LinhaEntrada(const QString& prefixo, Opcoes opcoes, QWidget* paren
     descricao_ = new QComboBox(this);
     descricao_->setEditable(true);
     descricao_->setInsertPolicy(QComboBox::NoInsert);
+    // the descriptions listed never widen the row past a small screen: the column's stretch gives
+    // it the room a wide one has
+    descricao_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    descricao_->setMinimumContentsLength(16);
     nome(descricao_, "_descricao");
     qtde_ = new MoneyEdit(this, opcoes.casasQtde);
     nome(qtde_, "_qtde");

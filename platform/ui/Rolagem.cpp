@@ -1,5 +1,6 @@
 #include "platform/ui/Rolagem.h"
 
+#include <QApplication>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -17,6 +18,26 @@ Rolagem::Rolagem(QWidget* conteudo, Qt::Orientations sentidos, QWidget* pai) : Q
     // the area shows what the content's own background would
     viewport()->setAutoFillBackground(false);
     conteudo->setAutoFillBackground(false);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) { mostraFoco(agora); });
+}
+
+void Rolagem::mostraFoco(QWidget* w)
+{
+    // a control reached from outside the area (Shift+Tab from the bar below, a refusal's focus) is
+    // brought into view too, not only one Tab moved to inside it
+    if (w && widget() && widget()->isAncestorOf(w))
+        mostraInteiro(this, w);
+}
+
+void mostraInteiro(QScrollArea* area, QWidget* w)
+{
+    const QRect r(w->mapTo(area->widget(), QPoint(0, 0)), w->size());
+    const QSize vista = area->viewport()->size();
+    const int margem = 4;
+    if (r.width() + 2 * margem <= vista.width() && r.height() + 2 * margem <= vista.height())
+        area->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + margem, r.height() / 2 + margem);
+    else
+        area->ensureVisible(r.left(), r.top(), margem, margem);
 }
 
 // The frame, and the room the bar of a scrolling direction takes from the one that does not.

@@ -9,7 +9,7 @@ namespace ui {
 // `sentidos` down to the room of its bars, so on a small one the content scrolls there instead of
 // pushing the window past the screen. Along a direction it does not scroll it keeps the
 // content's height or width whole, the bar below included when it shows. Tab is not held by the
-// area itself; a control Tab reaches is scrolled into view.
+// area itself; a control that takes the focus (by Tab, a key or a refusal) is scrolled into view.
 class Rolagem : public QScrollArea
 {
 public:
@@ -23,9 +23,14 @@ protected:
 
 private:
     QSize moldura() const;
+    void mostraFoco(QWidget* w);
 
     Qt::Orientations sentidos_;
     bool barraVisivel_ = false;
 };
+
+// Scrolls `area` so that its control `w` shows whole (its top left when larger than the area),
+// not only its text cursor as QScrollArea::ensureWidgetVisible does.
+void mostraInteiro(QScrollArea* area, QWidget* w);
 
 } // namespace ui

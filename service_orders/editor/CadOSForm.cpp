@@ -60,7 +60,8 @@ TCadOSForm::TCadOSForm(std::unique_ptr<os::Documento> doc, QWidget* parent)
     campos_.poe(doc_->ordem());
     setEstado(doc_->nova() ? Estado::Inserindo : Estado::Editando);
     aplicaConfiguracoes();
-    resize(1180, 700);
+    // the estimate beside the header whole on a wide screen; a small one scrolls that page
+    resize(1340, 700);
 }
 
 TCadOSForm::~TCadOSForm() = default;

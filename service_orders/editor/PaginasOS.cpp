@@ -18,6 +18,7 @@
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
+#include "platform/ui/Rolagem.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -82,7 +83,8 @@ QGroupBox* PaginasOS::faturamento(const QString& titulo, const char* centro, con
 
 PaginasOS::PaginasOS(ContextoOS& c, GradesOS& grades, QTabWidget* paginas) : QObject(&c.janela), c_(c), grades_(grades), paginas_(paginas)
 {
-    paginas->addTab(informacoes(), u"&1. Informações da OS"_s);
+    // the header beside the estimate is wider than a small screen: that page scrolls, the others keep the window's width
+    paginas->addTab(new ui::Rolagem(informacoes(), Qt::Horizontal | Qt::Vertical), u"&1. Informações da OS"_s);
     paginas->addTab(itens(), u"&2. Produtos e Peças Utilizadas / Serviços Executados"_s);
     paginas->addTab(outras(), u"&3. Outras Informações"_s);
     paginas->addTab(terceirizados(), u"&4. Serviços Terceirizados"_s);

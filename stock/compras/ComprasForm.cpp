@@ -15,6 +15,7 @@
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
+#include "platform/ui/Rolagem.h"
 #include "registries/fornecedores/BuscaForneForm.h"
 #include "registries/funcionarios/BuscaFuncForm.h"
 #include "registries/produtos/abre_produto.h"
@@ -193,7 +194,8 @@ void TComprasForm::monta()
     abas_->setObjectName(S("abas"));
     itens_ = new ItensCompra(*this, c_, casas_, abas_);
     itens_->leCabecalho = [this] { leCabecalho(); };
-    abas_->addTab(itens_, S("Itens"));
+    // the line's boxes and its costs are wider than a small screen: that page scrolls, the header stays
+    abas_->addTab(new ui::Rolagem(itens_, Qt::Horizontal | Qt::Vertical), S("Itens"));
     auto* obs = new QWidget(abas_);
     auto* go = new QGridLayout(obs);
     montaCampos(go, {{"OBS", "", C::Memo, 0, 0}});

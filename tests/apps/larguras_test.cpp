@@ -13,6 +13,7 @@
 #include "finance/reparcela/ReparcelaForms.h"
 #include "platform/db/Consulta.h"
 #include "sales/lista/FatVendasMultiForm.h"
+#include "sales/trocas/TrocaForm.h"
 #include "service_orders/producao/CadProducaoForm.h"
 #include "service_orders/producao/producao.h"
 #include "platform/ui/DateEdit.h"
@@ -21,12 +22,20 @@
 #include "platform/ui/GradeEditavel.h"
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/MoneyEdit.h"
+#include "platform/ui/Rolagem.h"
 #include "tests/apps/editores.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Controles.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/UiScript.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTest>
 #include <QDialog>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -40,6 +49,7 @@
 #include <QTableWidget>
 #include <cmath>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -312,7 +322,148 @@ void confereTelaInteira(QWidget* janela, const QString& tela, QStringList& corta
     }
 }
 
+// The room a 1024 x 768 screen leaves a window under its title bar, beside a panel.
+const QSize kTelaPequena(1000, 700);
+
+// What a clerk works with: a button or a box, not the parts of another control (a list's own box,
+// a grid's corner, a tab bar's arrows).
+bool eComando(QWidget* w, QWidget* janela)
+{
+    if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w)
+        && !qobject_cast<QAbstractSpinBox*>(w))
+        return false;
+    for (QWidget* p = w->parentWidget(); p && p != janela; p = p->parentWidget())
+        if (qobject_cast<QAbstractItemView*>(p) || qobject_cast<QTabBar*>(p) || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p))
+            return false;
+    return true;
+}
+
+QString nomeComando(QWidget* w)
+{
+    QString n = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty())
+        n += QStringLiteral(" \"%1\"").arg(b->text());
+    return n;
+}
+
+// `c` whole in its window, its rectangle clipped by each widget it lies in; a grid or a memo larger
+// than the room, its top left.
+bool inteiro(QWidget* c, QWidget* janela)
+{
+    QRect r = c->rect();
+    QSize precisa = c->size();
+    if (qobject_cast<QAbstractScrollArea*>(c))
+        precisa = precisa.boundedTo(QSize(100, 40));
+    for (QWidget* p = c; p != janela && p->parentWidget(); p = p->parentWidget()) {
+        r.translate(p->pos());
+        r &= p->parentWidget()->rect();
+    }
+    return r.width() >= precisa.width() && r.height() >= precisa.height();
+}
+
+// Every command of the page of `janela` in view: whole once the area it lies in is scrolled to it,
+// and reached by Tab (and Shift+Tab) from the focus, each control the focus lands on whole.
+void confereAlcance(QWidget* janela, const QString& tela, QStringList& falhas)
+{
+    std::vector<QPointer<QWidget>> comandos;
+    for (QWidget* c : janela->findChildren<QWidget*>())
+        if (eComando(c, janela) && c->isVisibleTo(janela) && c->isEnabled())
+            comandos.emplace_back(c);
+    for (const QPointer<QWidget>& c : comandos) {
+        if (!c)
+            continue;
+        for (QWidget* p = c->parentWidget(); p && p != janela; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p))
+                ui::mostraInteiro(area, c);
+        QApplication::processEvents();
+        if (!inteiro(c, janela))
+            falhas << QStringLiteral("%1: %2 fora da janela").arg(tela, nomeComando(c));
+    }
+    for (const Qt::Key tecla : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        std::set<QWidget*> alcancados;
+        QWidget* primeiro = QApplication::focusWidget();
+        if (!primeiro || !janela->isAncestorOf(primeiro)) {
+            falhas << QStringLiteral("%1: sem foco").arg(tela);
+            return;
+        }
+        QPointer<QWidget> atual = primeiro;
+        for (int i = 0; i < 400 && atual; ++i) {
+            QTest::keyClick(atual, tecla);
+            QApplication::processEvents();
+            QWidget* f = QApplication::focusWidget();
+            if (!f || !janela->isAncestorOf(f) || f == primeiro)
+                break;
+            if (!alcancados.insert(f).second && f == atual)
+                break; // a grid moving among its cells, or a box keeping the key
+            if (!inteiro(f, janela))
+                falhas << QStringLiteral("%1: %2 leva o foco a %3, fora da janela")
+                              .arg(tela, tecla == Qt::Key_Tab ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab"), nomeComando(f));
+            atual = f;
+        }
+        if (tecla != Qt::Key_Tab)
+            continue;
+        for (const QPointer<QWidget>& c : comandos)
+            if (c && (c->focusPolicy() & Qt::TabFocus) && c->isVisibleTo(janela) && c->isEnabled() && !alcancados.count(c) && c != primeiro
+                && !(c->focusProxy() && alcancados.count(c->focusProxy())))
+                falhas << QStringLiteral("%1: Tab não alcança %2").arg(tela, nomeComando(c));
+        primeiro->setFocus(Qt::TabFocusReason);
+    }
+}
+
 } // namespace
+
+// On a 1024 x 768 screen a document editor fits whole: its minimum within the room the screen
+// leaves, and at that size every button, total and box reached, scrolled to where an area scrolls
+// and by Tab, on each of its pages.
+TEST_F(LargurasTest, DocumentEditorsWorkWithinA1024x768Screen)
+{
+    cria_demonstracao(DM->Database);
+    DM->abre_empresa(1);
+    UiScript caixas;
+    Dialogos dialogos;
+    QStringList falhas;
+    auto editores = editores_documentos();
+    editores.emplace_back("troca", [] { return new TTrocaForm; });
+    const std::set<std::string> daTela = {"pedido de venda", "pré-venda", "compra", "orçamento", "ordem de serviço", "troca"};
+    int vistos = 0;
+    for (const auto& [titulo, fabrica] : editores) {
+        if (!daTela.count(titulo))
+            continue;
+        SCOPED_TRACE(titulo);
+        ++vistos;
+        const QString tela = QString::fromUtf8(titulo);
+        std::unique_ptr<QWidget> w(fabrica());
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(abre(*w));
+        const QSize minimo = w->minimumSize().expandedTo(w->minimumSizeHint());
+        if (minimo.width() > kTelaPequena.width() || minimo.height() > kTelaPequena.height())
+            falhas << QStringLiteral("%1: mínimo de %2 x %3").arg(tela).arg(minimo.width()).arg(minimo.height());
+        w->resize(kTelaPequena);
+        QApplication::processEvents();
+        if (w->width() > kTelaPequena.width() || w->height() > kTelaPequena.height())
+            falhas << QStringLiteral("%1: não cabe em %2 x %3, fica com %4 x %5")
+                          .arg(tela).arg(kTelaPequena.width()).arg(kTelaPequena.height()).arg(w->width()).arg(w->height());
+        confereAlcance(w.get(), tela, falhas);
+        for (QTabWidget* t : w->findChildren<QTabWidget*>()) {
+            if (!t->isVisibleTo(w.get()))
+                continue;
+            const int atual = t->currentIndex();
+            for (int i = 0; i < t->count(); ++i) {
+                if (i == atual || !t->isTabVisible(i) || !t->isTabEnabled(i))
+                    continue;
+                t->setCurrentIndex(i);
+                QApplication::processEvents();
+                t->tabBar()->setFocus(Qt::TabFocusReason);
+                confereAlcance(w.get(), tela + QStringLiteral(" / ") + t->tabText(i), falhas);
+            }
+            t->setCurrentIndex(atual);
+        }
+        if (auto* e = qobject_cast<ui::EditorDocumento*>(w.get()))
+            e->setEstado(ui::EditorDocumento::Estado::Navegando);
+    }
+    EXPECT_EQ(vistos, int(daTela.size()));
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+}
 
 TEST_F(LargurasTest, EveryRegisteredScreenShowsItsWidestFiguresWhole)
 {

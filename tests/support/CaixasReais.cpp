@@ -83,6 +83,7 @@ void confere_data_recusada(ui::GradeEditavel* g, int linha, int coluna, const QS
     switch (saida) {
     case SaidaCelula::Enter: QTest::keyClick(editor, Qt::Key_Return); break;
     case SaidaCelula::Tab: QTest::keyClick(editor, Qt::Key_Tab); break;
+    case SaidaCelula::Seta: QTest::keyClick(editor, Qt::Key_Down); break; // the grid's, past the line box
     case SaidaCelula::Clique: {
         const QModelIndex outra = g->model()->index(linha, coluna == 1 ? 2 : 1);
         g->scrollTo(outra);

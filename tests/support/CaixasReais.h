@@ -36,7 +36,7 @@ private:
 };
 
 // How a clerk leaves a cell being typed.
-enum class SaidaCelula { Enter, Tab, Clique };
+enum class SaidaCelula { Enter, Tab, Clique, Seta };
 
 // Types `texto` by keys into the date cell (linha, coluna) of `g`, shown in its window, leaves it
 // by `saida` with the real boxes up, and checks that the cell refuses it as a clerk must see it:

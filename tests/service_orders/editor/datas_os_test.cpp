@@ -168,7 +168,7 @@ TEST_F(DatasOSTest, ARefusedDateInEachDateColumnIsSaidOnceAndKeptInItsEditorWhat
     for (auto [g, coluna] : {std::pair{os::Grade::Produtos, 7}, {os::Grade::Terceirizados, 8}, {os::Grade::Terceirizados, 9},
                              {os::Grade::Horas, 1}})
         for (const char* texto : {"31/04/2026", "29/02/2027"})
-            for (SaidaCelula saida : {SaidaCelula::Enter, SaidaCelula::Tab, SaidaCelula::Clique}) {
+            for (SaidaCelula saida : {SaidaCelula::Enter, SaidaCelula::Tab, SaidaCelula::Clique, SaidaCelula::Seta}) {
                 SCOPED_TRACE(testing::Message() << int(g) << '/' << coluna << ' ' << texto << " saida " << int(saida));
                 confere_data_recusada(f.grade(g), 0, coluna, QString::fromLatin1(texto), saida);
             }

@@ -387,7 +387,7 @@ TEST_F(TelasProducaoTest, ARefusedHoursDateIsSaidOnceAndKeptInItsEditorWhateverL
     ASSERT_EQ(horas->quantidade(), 1);
     ASSERT_FALSE(horas->model()->index(0, 1).data().toString().isEmpty()) << "a new row starts on a date";
     for (const char* texto : {"31/04/2026", "29/02/2027"})
-        for (SaidaCelula saida : {SaidaCelula::Enter, SaidaCelula::Tab, SaidaCelula::Clique}) {
+        for (SaidaCelula saida : {SaidaCelula::Enter, SaidaCelula::Tab, SaidaCelula::Clique, SaidaCelula::Seta}) {
             SCOPED_TRACE(testing::Message() << texto << " saida " << int(saida));
             confere_data_recusada(horas, 0, 1, Tt(texto), saida);
         }
