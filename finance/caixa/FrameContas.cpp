@@ -6,6 +6,7 @@
 #include "core/programa.h"
 #include "core/sessao.h"
 #include "finance/caixa/CadIContaForm.h"
+#include "finance/contasrec/DesfazReparcelamento.h"
 #include "finance/ofx/importacao.h"
 #include "platform/db/Error.h"
 #include "platform/spreadsheet/Xlsx.h"
@@ -321,13 +322,25 @@ void TFrameContas::estornar()
     if (id == 0 || negado(direitos::FIN_MOV_EST))
         return;
     try {
-        if (caixa::Recusa r = caixa::confere_estorno(DM->Database, id)) {
-            ui::mensagem(r.mensagem, QStringLiteral("ATENÇÃO"), ui::Icon::Error);
+        // a balance a renegotiation holds: its refusal offers the renegotiation's undo, then the
+        // movement is checked again
+        bool recusado = false;
+        if (!reparcelamentos::com_desfazer([&] {
+                if (caixa::Recusa r = caixa::confere_estorno(DM->Database, id)) {
+                    ui::mensagem(r.mensagem, QStringLiteral("ATENÇÃO"), ui::Icon::Error);
+                    recusado = true;
+                }
+            })
+            || recusado) {
+            pesquisar();
             return;
         }
         if (ui::show({caixa::pergunta_estorno(DM->Database, id), QStringLiteral("ATENÇÃO"), ui::Icon::Warning, ui::Buttons::YesNo}) != ui::Answer::Yes)
             return;
-        caixa::estorna(DM->Database, id);
+        if (!reparcelamentos::com_desfazer([&] { caixa::estorna(DM->Database, id); })) {
+            pesquisar();
+            return;
+        }
     } catch (const db::Error& e) {
         falha(e);
         pesquisar();

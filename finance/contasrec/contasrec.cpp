@@ -309,7 +309,7 @@ ContaPadrao conta_padrao(db::Database& db, const QString& forma, const QVariant&
     return {c.conta.toString().trimmed().toInt(), recusa_caixa(c, forma)};
 }
 
-std::optional<QString> recusa_reparcelada(db::Database& db, OrigemFaturamento origem, const QVariant& id, const QString& acao)
+std::optional<reparcelamentos::Recusa> recusa_reparcelada(db::Database& db, OrigemFaturamento origem, const QVariant& id, const QString& acao)
 {
     // the column comes from the fixed variants, never from outside
     const auto novas = db::le_linhas(db, QStringLiteral("select distinct c.idcontarec, c.parcela, c.datavencto from contasrec_reparceladas r"
@@ -319,13 +319,18 @@ std::optional<QString> recusa_reparcelada(db::Database& db, OrigemFaturamento or
     if (novas.empty())
         return std::nullopt;
     QStringList contas;
-    for (const QVariantMap& c : novas)
+    std::vector<int> ids;
+    for (const QVariantMap& c : novas) {
         contas << QStringLiteral("nº %1 (parcela %2, vencimento %3)")
                       .arg(c.value(QStringLiteral("IDCONTAREC")).toString(), c.value(QStringLiteral("PARCELA")).toString(),
                            c.value(QStringLiteral("DATAVENCTO")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-    return QStringLiteral("Não é possível %1: suas contas a receber foram reparceladas e a dívida está agora nas contas do "
-                          "reparcelamento %2.\nExclua as contas do reparcelamento (estornando antes as recebidas) e tente novamente.")
-        .arg(acao, contas.join(QStringLiteral(", ")));
+        ids.push_back(c.value(QStringLiteral("IDCONTAREC")).toInt());
+    }
+    return reparcelamentos::recusa(db,
+                                   QStringLiteral("Não é possível %1: suas contas a receber foram reparceladas e a dívida está agora nas "
+                                                  "contas do reparcelamento %2.")
+                                       .arg(acao, contas.join(QStringLiteral(", "))),
+                                   ids);
 }
 
 void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const std::vector<documentos::Parcela>& parcelas,

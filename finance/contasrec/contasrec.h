@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/documentos/plano.h"
+#include "finance/contasrec/reparcelamentos.h"
 #include "platform/db/Query.h"
 #include "platform/money/Decimal.h"
 
@@ -116,8 +117,9 @@ void gera_contas_receber(db::Database& db, const DocumentoFaturado& doc, const s
 
 // Why the undo of a document (its reversal or reopening) must wait, or nothing: receivables of it
 // that a renegotiation replaced, named by the new receivables that hold its debt now (those still
-// standing). `acao` says what was asked ("estornar o pedido 000012").
-std::optional<QString> recusa_reparcelada(db::Database& db, OrigemFaturamento origem, const QVariant& id, const QString& acao);
+// standing), with the renegotiation's undo offered (reparcelamentos::recusa). `acao` says what was
+// asked ("estornar o pedido 000012"). Thrown as it is, it keeps its undo for the screen.
+std::optional<reparcelamentos::Recusa> recusa_reparcelada(db::Database& db, OrigemFaturamento origem, const QVariant& id, const QString& acao);
 
 // A consignment's instalments not yet billed (DATAFAT empty), in plan order, with their keys.
 std::vector<documentos::Parcela> parcelas_consignacao(db::Database& db, int idconsig);

@@ -2,6 +2,7 @@
 
 #include "core/documentos/linhas.h"
 #include "finance/contasrec/contasrec.h"
+#include "finance/contasrec/reparcelamentos.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -110,22 +111,23 @@ QString recusa_saldo(db::Database& db, Lado lado, int id)
         return {};
     const std::optional<QVariantMap> saldo = le(db, lado, idsaldo);
     if (!saldo) {
-        // gone: deleted by hand, which the undo need not put back, or replaced by a renegotiation,
-        // whose new rows hold the debt the reopened row would owe again
+        // gone: deleted by hand, which the undo need not put back, or replaced by a renegotiation
+        // (again and again, maybe), whose rows standing now hold the debt the reopened row would owe
+        // again: refused with the renegotiation's undo, thrown so that the screens ask it
         if (!receber(lado))
             return {};
-        QStringList novas;
-        for (const QVariantMap& l : db::le_linhas(db, QStringLiteral("select distinct r.idcontarec from contasrec_reparceladas r"
-                                                                     " join contasrec c on c.idcontarec = r.idcontarec"
-                                                                     " where r.idsubstituida = :id order by 1"),
-                                                  {{QStringLiteral("id"), idsaldo}}))
-            novas << l.value(QStringLiteral("IDCONTAREC")).toString();
-        if (novas.isEmpty())
+        const std::vector<int> novas = reparcelamentos::atuais(db, {idsaldo.toInt()});
+        if (novas.empty())
             return {};
-        return QStringLiteral("Não é possível estornar a baixa da conta %1: o saldo lançado nela, a conta %2, foi reparcelado nas contas "
-                              "%3. Exclua antes as contas do reparcelamento (estornando antes as recebidas). Nada foi estornado.")
-            .arg(id)
-            .arg(idsaldo.toString(), novas.join(QStringLiteral(", ")));
+        QStringList ids;
+        for (int n : novas)
+            ids << QString::number(n);
+        throw reparcelamentos::recusa(db,
+                                      QStringLiteral("Não é possível estornar a baixa da conta %1: o saldo lançado nela, a conta %2, foi "
+                                                     "reparcelado nas contas %3. Nada foi estornado.")
+                                          .arg(id)
+                                          .arg(idsaldo.toString(), ids.join(QStringLiteral(", "))),
+                                      novas);
     }
     const QString s = saldo->value(QStringLiteral("SITUACAO")).toString();
     if (s != aberta(lado))
@@ -134,9 +136,12 @@ QString recusa_saldo(db::Database& db, Lado lado, int id)
                           .arg(s, s == situacao::cancelada ? QStringLiteral("o cancelamento") : QStringLiteral("a baixa")));
     if (!receber(lado))
         return {};
+    // the renegotiation row's delete takes every row it kept with it: the advice names their debts
     if (const QVariant nova = saldo->value(QStringLiteral("IDCONTAREC_REPARC")); !nova.isNull())
         return recusa(id, *saldo, lado,
-                      QStringLiteral("foi reparcelado na conta %1. Exclua antes a conta do reparcelamento.").arg(nova.toString()));
+                      QStringLiteral("foi reparcelado na conta %1. Exclua antes a conta do reparcelamento; com ela serão excluídas as contas "
+                                     "que ela substituiu, e a dívida delas: %2.")
+                          .arg(nova.toString(), reparcelamentos::substituidas_mantidas(db, nova)));
     const bool remessa = db::scalar(db, QStringLiteral("select count(*) from contasrec_boletos where idcontarec = :id"
                                                        " and (situacao2 = 'Remessa' or dataremessa is not null)"),
                                     {{QStringLiteral("id"), idsaldo}})

@@ -19,7 +19,9 @@ namespace estorno {
 enum class Lado { Receber, Pagar };
 
 // Why the settlement of instalment `id` cannot be undone because of its balance (the text to
-// show, naming the balance and what to undo first); empty when it can.
+// show, naming the balance and what to undo first); empty when it can. A balance a renegotiation
+// replaced (followed through every later one) is refused by throwing reparcelamentos::Recusa,
+// which offers the renegotiation's undo to the screen.
 QString recusa_saldo(db::Database& db, Lado lado, int id);
 
 // Holds, for the caller's unit, settled instalment `id`, the balance its settlement posted and

@@ -1,5 +1,7 @@
 #include "finance/listas/ListaContas.h"
 
+#include "finance/contasrec/DesfazReparcelamento.h"
+#include "finance/contasrec/reparcelamentos.h"
 #include "finance/recibo/abre_recibo.h"
 
 #include "core/DM.h"
@@ -473,8 +475,10 @@ bool ListaContasFrame::confirmaExclusao(const QVariantMap& r)
         ui::erro(QStringLiteral("Estorne a conta para poder excluí-la!"));
         return false;
     }
+    // a renegotiation's row takes the debts it holds with it: the question names them
+    const QString divida = receber() ? reparcelamentos::divida_na_exclusao(DM->Database, r.value(campoId()).toInt()) : QString();
     return ui::show({QStringLiteral("Deseja excluir o registro selecionado?\n\nPlano de Conta: ") + r.value(QStringLiteral("GRUPO")).toString()
-                         + QStringLiteral("\nDescrição: ") + r.value(QStringLiteral("NOMECONTA")).toString(),
+                         + QStringLiteral("\nDescrição: ") + r.value(QStringLiteral("NOMECONTA")).toString() + divida,
                      QStringLiteral("Excluir"), ui::Icon::Warning, ui::Buttons::YesNo})
            == ui::Answer::Yes;
 }
@@ -508,9 +512,11 @@ void ListaContasFrame::baixaEstorno()
     if (ui::show({pergunta, QStringLiteral("Estorno"), ui::Icon::Warning, ui::Buttons::YesNo}) != ui::Answer::Yes)
         return;
     try {
-        const QString recusa = listas::estorna(DM->Database, lado_, id, s);
-        if (!recusa.isEmpty())
-            ui::erro(recusa);
+        // a balance a renegotiation holds: its refusal offers the renegotiation's undo
+        reparcelamentos::com_desfazer([&] {
+            if (const QString recusa = listas::estorna(DM->Database, lado_, id, s); !recusa.isEmpty())
+                ui::erro(recusa);
+        });
     } catch (const db::Error& e) {
         mostraErro(e);
     }

@@ -2,6 +2,7 @@
 
 #include "finance/cadconta/cadconta.h"
 #include "finance/contasrec/contasrec.h"
+#include "finance/contasrec/reparcelamentos.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -142,9 +143,10 @@ QString confere_substituida(db::Database& db, const Renegociacao& r, int id)
     return {};
 }
 // The documents the replaced row `id` came from (its own and, when it was itself a renegotiation's,
-// those it was recorded with) kept against each new row, and its own records dropped with it. A
-// row of no document (a balance of instalments of several) is kept too, so that the settlement
-// that posted it finds what replaced it.
+// those it was recorded with) kept against each new row. A row of no document (a balance of
+// instalments of several) is kept too, so that the settlement that posted it finds what replaced
+// it. Its own records stay: they lead from the rows it replaced to the rows that hold their debt
+// now, and its undo puts it back with them.
 void guarda_origens(db::Database& db, int id, const std::vector<QVariant>& novas)
 {
     const auto origens = db::le_linhas(
@@ -164,7 +166,6 @@ void guarda_origens(db::Database& db, int id, const std::vector<QVariant>& novas
                          {QStringLiteral("idos"), o.value(QStringLiteral("IDOS"))},
                          {QStringLiteral("idconsig"), o.value(QStringLiteral("IDCONSIG"))},
                          {QStringLiteral("idrecarga"), o.value(QStringLiteral("IDRECARGA"))}});
-    db::execute(db, QStringLiteral("delete from contasrec_reparceladas where idcontarec = :id"), {{QStringLiteral("id"), id}});
 }
 } // namespace
 
@@ -194,6 +195,7 @@ QString confirma(db::Database& db, const Renegociacao& r, const QDate& hoje)
                          {QStringLiteral("idplano"), r.idplanoconta > 0 ? QVariant(r.idplanoconta) : QVariant()},
                          {QStringLiteral("empresa"), r.empresa}});
         }
+        reparcelamentos::guarda(db, novas, r.substituidas);
         for (int id : r.substituidas) {
             guarda_origens(db, id, novas);
             db::execute(db, QStringLiteral("delete from contasrec_boletos where idcontarec = :id"), {{QStringLiteral("id"), id}});

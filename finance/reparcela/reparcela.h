@@ -80,7 +80,7 @@ struct Renegociacao
 };
 
 // "Confirmar Reparcelamento": the new receivables, and the replaced ones with their boleto rows
-// removed, in one unit. Each replaced row is re-read under a lock first: one no longer open, gone,
+// removed (copied first, for the undo: reparcelamentos::desfaz), in one unit. Each replaced row is re-read under a lock first: one no longer open, gone,
 // or whose value or due date another terminal changed since the dialog read it (`lidas`) stops it
 // with the text returned, nothing written. Empty when done.
 QString confirma(db::Database& db, const Renegociacao& r, const QDate& hoje);

@@ -5,6 +5,7 @@
 #include "core/config.h"
 #include "core/impressos/impressos.h"
 #include "core/programa.h"
+#include "finance/contasrec/DesfazReparcelamento.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/DateEdit.h"
@@ -269,7 +270,7 @@ void TFrameConsignacao::estornarFaturamento()
     if (!r || !confirma(L("Deseja estornar o faturamento?"), *r))
         return;
     try {
-        consignacao::estorna_faturamento(DM->Database, codigo);
+        reparcelamentos::com_desfazer([this] { consignacao::estorna_faturamento(DM->Database, codigo); });
     } catch (const db::Error& e) {
         ui::erro(e.message());
     }

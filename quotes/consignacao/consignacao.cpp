@@ -747,7 +747,7 @@ void estorna_faturamento(db::Database& db, const QVariant& idconsig)
         // a renegotiation holding the billing's debt refuses before anything is written
         if (const auto r = recusa_reparcelada(db, OrigemFaturamento::Consignacao, idconsig,
                                               S("estornar o faturamento da consignação ") + l.nconsig))
-            throw db::Error(*r);
+            throw *r;
         if (const QString recusa = estorno::desfaz_saldos_documento(db, estorno::Lado::Receber, S("IDCONSIG"), idconsig); !recusa.isEmpty())
             throw db::Error(recusa);
         const QVariantHash id{{S("id"), idconsig}};

@@ -6,6 +6,7 @@
 #include "core/email/abre_email.h"
 #include "core/programa.h"
 #include "core/sessao.h"
+#include "finance/contasrec/DesfazReparcelamento.h"
 #include "platform/db/Error.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/ui/Arquivos.h"
@@ -317,14 +318,16 @@ void TFrameListaVendas::reabrir()
             pesquisar();
             return;
         }
-        if (const auto recusa = vendaslista::recusa_reabertura(DM->Database, id, r.value(SF("STATUS")).toString())) {
-            ui::mensagem(*recusa, SF("ATENÇÃO"), ui::Icon::Error);
-            return;
-        }
+        // a renegotiation's refusal offers its undo: the order is checked again after it
+        while (const auto recusa = vendaslista::recusa_reabertura(DM->Database, id, r.value(SF("STATUS")).toString()))
+            if (!reparcelamentos::responde(*recusa)) {
+                pesquisar();
+                return;
+            }
         if (ui::show({vendaslista::pergunta_reabertura(r.value(SF("NVENDA")).toString()), SF("Excluir"), ui::Icon::Warning, ui::Buttons::YesNo})
             != ui::Answer::Yes)
             return;
-        vendaslista::reabre_pedido(DM->Database, DM->empresa(), id);
+        reparcelamentos::com_desfazer([&] { vendaslista::reabre_pedido(DM->Database, DM->empresa(), id); });
     } catch (const db::Error& e) {
         ui::erro(e.message());
         return;

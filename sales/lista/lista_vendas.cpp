@@ -165,12 +165,13 @@ void exclui_pedido(db::Database& db, int empresa, const QVariant& idvenda, const
     });
 }
 
-std::optional<QString> recusa_reabertura(db::Database& db, const QVariant& idvenda, const QString& status)
+std::optional<reparcelamentos::Recusa> recusa_reabertura(db::Database& db, const QVariant& idvenda, const QString& status)
 {
     if (status != faturado)
-        return SL("Não é possivel reabrir um pedido que ainda não foi faturado.");
+        return reparcelamentos::Recusa(SL("Não é possivel reabrir um pedido que ainda não foi faturado."));
     if (db::scalar(db, SL("select count(idcontarec) from contasrec where situacao = 'Recebida' and idvenda = :id"), {{SL("id"), idvenda}}).toInt() > 0)
-        return SL("Existem lançamentos com status de recebido, para poder editar o pedido será preciso estornar as contas recebidas.");
+        return reparcelamentos::Recusa(
+            SL("Existem lançamentos com status de recebido, para poder editar o pedido será preciso estornar as contas recebidas."));
     const auto v = db::le_linhas(db, SL("select nvenda, empresa from vendas where idvenda = :id"), {{SL("id"), idvenda}});
     if (v.empty())
         return std::nullopt;
@@ -192,7 +193,7 @@ void reabre_pedido(db::Database& db, int empresa, const QVariant& idvenda)
         if (l.status != faturado)
             mudou(l, SL("reaberto"));
         if (const auto r = pedidos::recusa_desfazer(db, l.empresa, idvenda, l.nvenda, SL("reabrir o pedido ") + l.nvenda))
-            throw db::Error(*r);
+            throw *r;
         // its receivables held for this unit: a settlement on another terminal waits for it or is refused
         db::Query q(db, SL("select situacao from contasrec where idvenda = :id with lock"));
         q.bind(SL("id"), idvenda);
@@ -201,7 +202,7 @@ void reabre_pedido(db::Database& db, int empresa, const QVariant& idvenda)
             for (; !q.eof(); q.next())
                 if (q.value(0).toString() == QLatin1String("Recebida"))
                     throw db::Error(SL("O pedido %1 tem conta recebida em outro terminal.\n").arg(l.nvenda)
-                                    + *recusa_reabertura(db, idvenda, faturado) + SL("\nNada foi reaberto."));
+                                    + recusa_reabertura(db, idvenda, faturado)->message() + SL("\nNada foi reaberto."));
         } catch (const db::Error& e) {
             if (!e.isLockConflict())
                 throw;

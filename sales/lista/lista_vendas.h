@@ -1,5 +1,6 @@
 #pragma once
 
+#include "finance/contasrec/reparcelamentos.h"
 #include "platform/db/Consulta.h"
 #include "platform/money/Dinheiro.h"
 
@@ -64,7 +65,7 @@ void exclui_pedido(db::Database& db, int empresa, const QVariant& idvenda, const
 
 // Also refused while an exchange of the order stands or a renegotiation replaced its receivables
 // (pedidos::recusa_desfazer); the reopening checks that again under its lock.
-std::optional<QString> recusa_reabertura(db::Database& db, const QVariant& idvenda, const QString& status);
+std::optional<reparcelamentos::Recusa> recusa_reabertura(db::Database& db, const QVariant& idvenda, const QString& status);
 QString pergunta_reabertura(const QString& nvenda);
 // Its stock movements (serials freed, batch exits gone), receivables and store credit deleted;
 // the order "a Faturar". The plan, the order's batches, boleto and flex rows stay.

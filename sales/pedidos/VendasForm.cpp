@@ -5,6 +5,7 @@
 #include "core/helpers.h"
 #include "core/programa.h"
 #include "core/sessao.h"
+#include "finance/contasrec/DesfazReparcelamento.h"
 #include "platform/db/Error.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Arquivos.h"
@@ -405,11 +406,14 @@ void TVendasForm::estornar()
     if (emEdicao() || p_.novo() || negado(direitos::COM_VENDAS_DEL))
         return;
     try {
-        if (const auto r = pedidos::recusa_estorno(DM->Database, p_)) // an exchange, a renegotiation
-            return void(ui::mensagem(*r, S("ATENÇÃO"), ui::Icon::Error));
+        // an exchange, a renegotiation (whose undo the refusal offers: the order is checked again)
+        while (const auto r = pedidos::recusa_estorno(DM->Database, p_))
+            if (!reparcelamentos::responde(*r))
+                return;
         if (!sim(S("Confirma o estorno do pedido selecionado?\nPedido nº: ") + p_.nvenda()))
             return;
-        pedidos::estorna_pedido(DM->Database, p_);
+        if (!reparcelamentos::com_desfazer([this] { pedidos::estorna_pedido(DM->Database, p_); }))
+            return;
         mostra();
         ui::mensagem(S("Pedido estornado com sucesso!"), S("Sucesso"));
     } catch (const db::Error& e) {

@@ -290,7 +290,7 @@ MovimentoGravado fatura_pedido(db::Database& db, int empresa, Pedido& original, 
     }
 }
 
-std::optional<QString> recusa_desfazer(db::Database& db, int empresa, const QVariant& idvenda, const QString& nvenda, const QString& acao)
+std::optional<reparcelamentos::Recusa> recusa_desfazer(db::Database& db, int empresa, const QVariant& idvenda, const QString& nvenda, const QString& acao)
 {
     // the exchanges standing and the movements of deleted ones, by the order's number
     const auto trocas = db::le_linhas(db, utf8("select ntroca, 0 as excluida from troca where nvenda = :n and empresa = :e"
@@ -304,14 +304,14 @@ std::optional<QString> recusa_desfazer(db::Database& db, int empresa, const QVar
             nomes << (t.value(utf8("EXCLUIDA")).toInt() ? utf8("%1 (excluída; seu movimento de estoque e seus valores continuam lançados)")
                                                         : utf8("%1"))
                          .arg(t.value(utf8("NTROCA")).toString());
-        return utf8("Não é possível %1: há troca lançada sobre ele (troca nº %2).\nA troca continua valendo; para devolver o "
-                    "restante das mercadorias, use \"Troca / Devolução\".")
-            .arg(acao, nomes.join(utf8(", ")));
+        return reparcelamentos::Recusa(utf8("Não é possível %1: há troca lançada sobre ele (troca nº %2).\nA troca continua valendo; para "
+                                            "devolver o restante das mercadorias, use \"Troca / Devolução\".")
+                                           .arg(acao, nomes.join(utf8(", "))));
     }
     return recusa_reparcelada(db, OrigemFaturamento::Venda, idvenda, acao);
 }
 
-std::optional<QString> recusa_estorno(db::Database& db, const Pedido& p)
+std::optional<reparcelamentos::Recusa> recusa_estorno(db::Database& db, const Pedido& p)
 {
     return recusa_desfazer(db, p.cab.value(utf8("EMPRESA")).toInt(), p.idvenda, p.nvenda(), utf8("estornar o pedido ") + p.nvenda());
 }
@@ -338,7 +338,7 @@ void estorna_pedido(db::Database& db, Pedido& p)
         // and the deletes would leave its balance owed on a reversed order
         estorno::trava_documento(db, estorno::Lado::Receber, utf8("IDVENDA"), id);
         if (const auto r = recusa_estorno(db, p))
-            throw db::Error(*r);
+            throw *r;
         // a balance posted outside the order for its settled rows goes with them, or the whole
         // reversal is refused naming it
         if (const QString recusa = estorno::desfaz_saldos_documento(db, estorno::Lado::Receber, utf8("IDVENDA"), id); !recusa.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "finance/contasrec/reparcelamentos.h"
 #include "sales/pedidos/pedidos.h"
 #include "stock/movimentos/movimentos.h"
 
@@ -69,11 +70,11 @@ MovimentoGravado fatura_pedido(db::Database& db, int empresa, Pedido& p, const S
 // Why the reversal or reopening of the order must wait, or nothing, checked before anything is
 // written: an exchange of it (a deleted one whose stock movement stands too: its goods and money
 // stay), or receivables of it replaced by a renegotiation. `acao` says what was asked
-// ("estornar o pedido 000012").
-std::optional<QString> recusa_desfazer(db::Database& db, int empresa, const QVariant& idvenda, const QString& nvenda, const QString& acao);
+// ("estornar o pedido 000012"). A renegotiation's refusal carries its undo (reparcelamentos::Recusa).
+std::optional<reparcelamentos::Recusa> recusa_desfazer(db::Database& db, int empresa, const QVariant& idvenda, const QString& nvenda, const QString& acao);
 
 // recusa_desfazer for the editor's "Estornar" of the order, asked before its question.
-std::optional<QString> recusa_estorno(db::Database& db, const Pedido& p);
+std::optional<reparcelamentos::Recusa> recusa_estorno(db::Database& db, const Pedido& p);
 
 // "Estornar": every receivable and store-credit contract of the order, its stock movements with
 // their lot lines (its serial numbers available again), its cash movements, the quote's link;

@@ -6,6 +6,7 @@
 #include "core/programa.h"
 #include "core/sessao.h"
 #include "core/Telas.h"
+#include "finance/contasrec/DesfazReparcelamento.h"
 #include "platform/db/Error.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
@@ -495,7 +496,10 @@ bool TFrameOS::confirmaExclusao(const QVariantMap& r)
            == ui::Answer::Yes;
 }
 
-void TFrameOS::exclui(const QVariant& id) { os::exclui_os(DM->Database, id, DM->empresa()); }
+void TFrameOS::exclui(const QVariant& id)
+{
+    reparcelamentos::com_desfazer([&] { os::exclui_os(DM->Database, id, DM->empresa()); });
+}
 
 QVariant TFrameOS::ordemAtual(bool confere)
 {
@@ -540,7 +544,11 @@ void TFrameOS::estornar()
     if (ui::show({texto, QStringLiteral("Excluir"), ui::Icon::Warning, ui::Buttons::YesNo}) != ui::Answer::Yes)
         return;
     try {
-        os::estorna_os(DM->Database, id, cad, {DM->empresa(), usuario_login(), QDateTime::currentDateTime()});
+        if (!reparcelamentos::com_desfazer(
+                [&] { os::estorna_os(DM->Database, id, cad, {DM->empresa(), usuario_login(), QDateTime::currentDateTime()}); })) {
+            pesquisar();
+            return;
+        }
     } catch (const db::Error& e) {
         ui::erro(e.message());
         return;

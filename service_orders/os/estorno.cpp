@@ -40,7 +40,7 @@ void trava_contas(db::Database& db, const QVariant& idordem)
 void confere_reparcelamento(db::Database& db, const QVariant& idordem, const QString& acao)
 {
     if (const auto r = recusa_reparcelada(db, OrigemFaturamento::OrdemServico, idordem, acao))
-        throw db::Error(*r);
+        throw *r;
 }
 
 // The balances the settlements of the order's instalments posted outside it go with them; the

@@ -6,6 +6,7 @@
 #include "core/impressos/impressos.h"
 #include "core/programa.h"
 #include "core/sessao.h"
+#include "finance/contasrec/DesfazReparcelamento.h"
 #include "platform/db/Error.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/Printout.h"
@@ -149,7 +150,10 @@ bool TFrameRecarga::confirmaExclusao(const QVariantMap& r)
            == ui::Answer::Yes;
 }
 
-void TFrameRecarga::exclui(const QVariant& id) { recargas::exclui(DM->Database, id.toInt()); }
+void TFrameRecarga::exclui(const QVariant& id)
+{
+    reparcelamentos::com_desfazer([&] { recargas::exclui(DM->Database, id.toInt()); });
+}
 
 QVariant TFrameRecarga::atual()
 {

@@ -139,7 +139,7 @@ void exclui(db::Database& db, int idrecarga)
         // a renegotiation holding the refill's debt refuses before anything is written
         if (const auto r = recusa_reparcelada(db, OrigemFaturamento::Recarga, idrecarga,
                                               u"excluir a recarga "_s + db::scalar(db, u"select nrecarga from recargas where idrecarga = :id"_s, p).toString()))
-            throw db::Error(*r);
+            throw *r;
         if (const QString recusa = estorno::desfaz_saldos_documento(db, estorno::Lado::Receber, u"IDRECARGA"_s, idrecarga); !recusa.isEmpty())
             throw db::Error(recusa);
         db::execute(db, u"delete from icontas where idrecarga = :id"_s, p);

@@ -6,6 +6,7 @@
 #include "finance/baixas/baixas.h"
 #include "finance/caixa/caixa.h"
 #include "finance/contasrec/estorno.h"
+#include "finance/contasrec/reparcelamentos.h"
 #include "finance/listas/listas_contas.h"
 #include "finance/reparcela/reparcela.h"
 #include "platform/db/Error.h"
@@ -110,8 +111,13 @@ protected:
                                         {{QStringLiteral("id"), id}});
         if (!mov.isValid())
             return QStringLiteral("sem movimento");
-        if (const caixa::Recusa r = caixa::confere_estorno(db, mov.toInt()))
-            return r.mensagem;
+        // a renegotiated balance's refusal is thrown, carrying the renegotiation's undo
+        try {
+            if (const caixa::Recusa r = caixa::confere_estorno(db, mov.toInt()))
+                return r.mensagem;
+        } catch (const reparcelamentos::Recusa& r) {
+            return r.message();
+        }
         caixa::estorna(db, mov.toInt());
         return {};
     }
@@ -123,7 +129,14 @@ protected:
             caixa::exclui(db, id.toInt());
     }
     // The list's "Baixa / Estorno" on a settled instalment.
-    QString estorna_na_lista(Lado l, int id) { return listas::estorna(db, l, id, situacao(l)); }
+    QString estorna_na_lista(Lado l, int id)
+    {
+        try {
+            return listas::estorna(db, l, id, situacao(l));
+        } catch (const reparcelamentos::Recusa& r) {
+            return r.message();
+        }
+    }
 
     QStringList linhas(const QString& sql)
     {
@@ -165,9 +178,11 @@ TEST_F(EstornoTest, ABalanceSettledRenegotiatedOrRemittedRefusesTheReversalNamin
         r.empresa = 1;
         ASSERT_EQ(reparcela::confirma(db, r, kDiaEstorno), QString());
     };
-    const QString reparcelado = QStringLiteral("Não é possível estornar a baixa da conta 500: o saldo lançado nela, a conta 1000, foi "
-                                               "reparcelado nas contas 1001, 1002. Exclua antes as contas do reparcelamento (estornando "
-                                               "antes as recebidas). Nada foi estornado.");
+    // the refusal offers the renegotiation's undo, naming the balance that comes back
+    const QString reparcelado =
+        QStringLiteral("Não é possível estornar a baixa da conta 500: o saldo lançado nela, a conta 1000, foi reparcelado nas contas 1001, "
+                       "1002. Nada foi estornado.\nDesfazer o reparcelamento? As contas do reparcelamento nº 1001, nº 1002 serão excluídas e "
+                       "voltarão as contas que ele substituiu: nº 1000 (%1, parcela XX/XX, vencimento %2, R$ 40,00, cliente MARIA LTDA).");
     const QString inicio = QStringLiteral("Não é possível estornar a baixa da conta 500: o saldo lançado nela, a conta 1000 (parcela \"XX/XX\", "
                                           "R$ 40,00), ");
     const Caso casos[] = {
@@ -187,12 +202,26 @@ TEST_F(EstornoTest, ABalanceSettledRenegotiatedOrRemittedRefusesTheReversalNamin
                          {{"id", s}});
          },
          inicio + "foi enviado ao banco em remessa de boleto. Volte antes o boleto do saldo ao status \"Novo\". Nada foi estornado."},
-        {"saldo reparcelado", Lado::Receber, renegocia, reparcelado},
-        {"saldo de baixa múltipla de duas vendas, reparcelado", Lado::Receber, renegocia, reparcelado, true},
+        // the kept-rows mode: the renegotiation row's delete would take the balance's debt too
+        {"saldo reparcelado mantendo as contas", Lado::Receber,
+         [&](int s) {
+             db::execute(db, QStringLiteral("insert into contasrec (idcontarec, nomeconta, situacao, valor, empresa, idcrediario)"
+                                            " values (1100, 'Reparcelamento', 'a Receber', 40, 1, 0)"));
+             db::execute(db, QStringLiteral("update contasrec set idcontarec_reparc = 1100 where idcontarec = :id"), {{"id", s}});
+         },
+         inicio + QStringLiteral("foi reparcelado na conta 1100. Exclua antes a conta do reparcelamento; com ela serão excluídas as contas que "
+                                 "ela substituiu, e a dívida delas: nº 1000 (Pedido de Venda, parcela XX/XX, vencimento %1, R$ 40,00, cliente "
+                                 "MARIA LTDA). Nada foi estornado.")
+                      .arg(kVenctoDoSaldo.toString(QStringLiteral("dd/MM/yyyy")))},
+        {"saldo reparcelado", Lado::Receber, renegocia,
+         reparcelado.arg(QStringLiteral("Pedido de Venda"), kVenctoDoSaldo.toString(QStringLiteral("dd/MM/yyyy")))},
+        {"saldo de baixa múltipla de duas vendas, reparcelado", Lado::Receber, renegocia,
+         reparcelado.arg(QStringLiteral("Saldo de Baixa Múltipla"), kVenctoDoSaldo.toString(QStringLiteral("dd/MM/yyyy"))), true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        for (const char* t : {"icontas", "contasrec_boletos", "contasrec", "contaspag", "contasrec_reparceladas"})
+        for (const char* t : {"icontas", "contasrec_boletos", "contasrec", "contaspag", "contasrec_reparceladas", "contasrec_reparc_novas",
+                              "contasrec_reparc_copias", "contasrec_reparc_boletos"})
             db::execute(db, QStringLiteral("delete from ") + QLatin1String(t));
         db::execute(db, QStringLiteral("alter sequence gen_contasrec_id restart with 999"));
         db::execute(db, QStringLiteral("alter sequence gen_contaspag_id restart with 999"));

@@ -11,7 +11,9 @@
 #include "finance/baixas/baixas.h"
 #include "finance/boletos/boletos.h"
 #include "finance/caixa/caixa.h"
+#include "finance/contasrec/DesfazReparcelamento.h"
 #include "finance/contasrec/contasrec.h"
+#include "finance/contasrec/reparcelamentos.h"
 #include "finance/crediario/crediario.h"
 #include "finance/listas/listas_contas.h"
 #include "finance/reparcela/reparcela.h"
@@ -30,8 +32,10 @@
 #include "stock/compras/compras.h"
 #include "tests/support/Conteudo.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Parada.h"
 #include "tests/support/QtText.h"
 
+#include <QFile>
 #include <functional>
 #include <optional>
 
@@ -49,6 +53,7 @@ Decimal dec(const char* t) { return *Decimal::le(QString::fromLatin1(t)); }
 struct Feito
 {
     pedidos::Pedido pedido;
+    pedidos::Pedido outro; // a second order of the case
     QVariant idordem;
     consignacao::Consignacao consig;
     QVariant idtroca;
@@ -164,26 +169,43 @@ public:
     // The open receivables of a document renegotiated into three monthly ones.
     void renegocia(const char* coluna, const QVariant& id)
     {
+        renegocia_onde(u(coluna) + u(" = :id"), {{u("id"), id}});
+    }
+    // The open receivables `condicao` selects renegotiated into `n` monthly ones of MARIA.
+    void renegocia_onde(const QString& condicao, const QVariantHash& p = {}, int n = 3)
+    {
         reparcela::Renegociacao r;
         money::Centavos total;
         for (const QVariantMap& c :
-             db::le_linhas(DM->Database, u("select idcontarec, valor, datavencto from contasrec where situacao = 'a Receber' and ") + u(coluna)
-                                             + u(" = :id order by idcontarec"),
-                           {{u("id"), id}})) {
+             db::le_linhas(DM->Database, u("select idcontarec, valor, datavencto from contasrec where situacao = 'a Receber' and ") + condicao
+                                             + u(" order by idcontarec"),
+                           p)) {
             const int idc = c.value(u("IDCONTAREC")).toInt();
             const money::Centavos v = Decimal::de_double(c.value(u("VALOR")).toDouble()).centavos();
             r.substituidas.push_back(idc);
             r.lidas[idc] = {v, c.value(u("DATAVENCTO")).toDate()};
             total += v;
         }
-        ASSERT_FALSE(r.substituidas.empty()) << coluna;
-        r.plano = reparcela::simula(total, 3, kHoje.addDays(30), 30);
+        ASSERT_FALSE(r.substituidas.empty()) << condicao.toStdString();
+        r.plano = reparcela::simula(total, n, kHoje.addDays(30), 30);
         r.idcliente = u("000010");
         r.cliente = u("MARIA");
         r.grupo = u("1.01 - Vendas");
         r.idplanoconta = 12;
         r.empresa = 1;
         ASSERT_EQ(reparcela::confirma(DM->Database, r, kHoje), QString());
+    }
+
+    // The last renegotiation made.
+    static int ultimo_reparcelamento()
+    {
+        return db::scalar(DM->Database, u("select max(idreparcelamento) from contasrec_reparc_novas")).toInt();
+    }
+    // The renegotiations as those made before they were copied: their records only.
+    void sem_copias()
+    {
+        for (const char* t : {"contasrec_reparc_novas", "contasrec_reparc_copias", "contasrec_reparc_boletos"})
+            db::execute(DM->Database, u("delete from ") + u(t));
     }
 
     // One unit of P1 back and one of P2 out on the order, the difference paid in cash.
@@ -482,12 +504,34 @@ public:
     }
 };
 
-// The refusals' texts, as the user reads them.
-QString texto_reparcelada(const QString& acao, const QString& contas)
+// The refusals' texts, as the user reads them: what was refused, where the debt is, and on a new
+// line the renegotiation's undo (`conselho`).
+QString texto_reparcelada(const QString& acao, const QString& contas, const QString& conselho)
 {
-    return u("Não é possível %1: suas contas a receber foram reparceladas e a dívida está agora nas contas do reparcelamento %2.\n"
-             "Exclua as contas do reparcelamento (estornando antes as recebidas) e tente novamente.")
-        .arg(acao, contas);
+    return u("Não é possível %1: suas contas a receber foram reparceladas e a dívida está agora nas contas do reparcelamento %2.\n")
+               .arg(acao, contas)
+           + conselho;
+}
+// The undo's question: the rows it deletes, those it puts back.
+QString desfazer(const QString& saem, const QStringList& voltam)
+{
+    return u("Desfazer o reparcelamento? As contas do reparcelamento %1 serão excluídas e voltarão as contas que ele substituiu: %2.")
+        .arg(saem, voltam.join(u(", ")));
+}
+// A row the undo puts back, as its question names it (MARIA's).
+QString volta(int id, const char* documento, const char* parcela, const QDate& vencto, const char* valor)
+{
+    return u("nº %1 (%2, parcela %3, vencimento %4, R$ %5, cliente MARIA)")
+        .arg(id)
+        .arg(u(documento), u(parcela), vencto.toString(u("dd/MM/yyyy")), u(valor));
+}
+// "nº 4, nº 5, nº 6"
+QString numeros(int primeira, int n)
+{
+    QStringList r;
+    for (int i = 0; i < n; ++i)
+        r << u("nº %1").arg(primeira + i);
+    return r.join(u(", "));
 }
 QString texto_troca(const QString& acao, const QString& trocas)
 {
@@ -526,7 +570,28 @@ QString texto_saldo(const char* motivo)
         .arg(u(motivo));
 }
 
+// The screens' way through a refusal that offers a renegotiation's undo: each question answered
+// "Sim" (and kept in `perguntas`), the renegotiation undone, the action run again.
+void segue_conselho(const std::function<void()>& acao, QStringList* perguntas = nullptr)
+{
+    struct Respostas
+    {
+        ui::MessageHandler antes;
+        ~Respostas() { ui::setMessageHandler(antes); }
+    } r{ui::setMessageHandler([perguntas](const ui::Message& m) {
+        if (perguntas)
+            perguntas->append(m.text);
+        return m.buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
+    })};
+    EXPECT_TRUE(reparcelamentos::com_desfazer(acao));
+}
+
 void estorna(DesfazTest&, Feito& f) { pedidos::estorna_pedido(DM->Database, f.pedido); }
+void estorna_pelo_conselho(DesfazTest&, Feito& f)
+{
+    segue_conselho([&] { pedidos::estorna_pedido(DM->Database, f.pedido); });
+}
+void desfaz_ultimo(DesfazTest&, Feito&) { reparcelamentos::desfaz(DM->Database, {DesfazTest::ultimo_reparcelamento()}); }
 void reabre(DesfazTest&, Feito& f) { vendaslista::reabre_pedido(DM->Database, 1, f.pedido.idvenda); }
 
 std::vector<Caso> casos()
@@ -544,6 +609,12 @@ std::vector<Caso> casos()
                                         u("PRODUTOS.PRECOCOMPRA_IDCOMPRA")};
     // a service order's reversal appends the status it goes back to to its history
     const QStringList historico_os{u("OSHIST")};
+    // what the undo of a renegotiation of each document's rows puts back
+    const QStringList pedido_volta{volta(1, "pedido 000001", "01/03", kHoje.addMonths(1), "50,00"),
+                                   volta(2, "pedido 000001", "02/03", kHoje.addMonths(2), "50,00"),
+                                   volta(3, "pedido 000001", "03/03", kHoje.addMonths(3), "50,00")};
+    const QString os_volta = desfazer(numeros(3, 3), {volta(1, "OS 000007", "01/02", kHoje.addDays(30), "50,00"),
+                                                      volta(2, "OS 000007", "02/02", kHoje.addDays(60), "50,00")});
     auto pedido_3x50 = [](DesfazTest& t, Feito& f) { t.salva_pedido(f, {{"P1", "3", "50"}}, {{"Prazo", "50"}, {"Prazo", "50"}, {"Prazo", "50"}}); };
     auto pedido_dinheiro = [](DesfazTest& t, Feito& f) { t.salva_pedido(f, {{"P1", "3", "50"}}, {{"Dinheiro", "150"}}); };
     return {
@@ -555,13 +626,13 @@ std::vector<Caso> casos()
              t.fatura_pedido(f);
              t.renegocia("idvenda", f.pedido.idvenda);
          },
-         estorna, texto_reparcelada(u("estornar o pedido 000001"), tres_novas(4)), {}, {}},
+         estorna, texto_reparcelada(u("estornar o pedido 000001"), tres_novas(4), desfazer(numeros(4, 3), pedido_volta)), {}, {}},
         {"OrderReopeningAfterARenegotiation", pedido_3x50,
          [](DesfazTest& t, Feito& f) {
              t.fatura_pedido(f);
              t.renegocia("idvenda", f.pedido.idvenda);
          },
-         reabre, texto_reparcelada(u("reabrir o pedido 000001"), tres_novas(4)), {}, {}},
+         reabre, texto_reparcelada(u("reabrir o pedido 000001"), tres_novas(4), desfazer(numeros(4, 3), pedido_volta)), {}, {}},
         {"OrderReversalAfterAnExchange", pedido_dinheiro,
          [](DesfazTest& t, Feito& f) {
              t.fatura_pedido(f);
@@ -595,7 +666,7 @@ std::vector<Caso> casos()
              t.renegocia("idos", f.idordem);
          },
          [](DesfazTest&, Feito& f) { os::estorna_os(DM->Database, f.idordem, u("Aberta"), DesfazTest::sessao_os()); },
-         texto_reparcelada(u("estornar a OS 000007"), tres_novas(3)), {}, {}},
+         texto_reparcelada(u("estornar a OS 000007"), tres_novas(3), os_volta), {}, {}},
         // the delete takes the order whole, as it stood before it was opened
         {"ServiceOrderDeleteAfterInvoicing", [](DesfazTest&, Feito&) {},
          [](DesfazTest& t, Feito& f) {
@@ -610,7 +681,7 @@ std::vector<Caso> casos()
              t.renegocia("idos", f.idordem);
          },
          [](DesfazTest&, Feito& f) { os::exclui_os(DM->Database, f.idordem, 1); },
-         texto_reparcelada(u("excluir a OS 000007"), tres_novas(3)), {}, {}},
+         texto_reparcelada(u("excluir a OS 000007"), tres_novas(3), os_volta), {}, {}},
         // ---- consignments
         {"ConsignmentBillingReversal", [](DesfazTest& t, Feito& f) { t.consignacao_vendida(f, "80"); },
          [](DesfazTest& t, Feito& f) { t.fatura_consignacao(f, {{"Dinheiro", "30"}, {"Crediário", "50"}}); },
@@ -621,7 +692,10 @@ std::vector<Caso> casos()
              t.renegocia("idconsig", f.consig.idconsig);
          },
          [](DesfazTest&, Feito& f) { consignacao::estorna_faturamento(DM->Database, f.consig.idconsig); },
-         texto_reparcelada(u("estornar o faturamento da consignação 000001"), tres_novas(3)), {}, {}},
+         texto_reparcelada(u("estornar o faturamento da consignação 000001"), tres_novas(3),
+                           desfazer(numeros(3, 3), {volta(1, "consignação 000001", "01/02", kHoje.addDays(10), "40,00"),
+                                                    volta(2, "consignação 000001", "02/02", kHoje.addDays(20), "40,00")})),
+         {}, {}},
         // ---- store credit
         {"StoreCreditPaymentReversalInTheCashBook",
          [](DesfazTest& t, Feito& f) {
@@ -739,8 +813,9 @@ std::vector<Caso> casos()
              t.renegocia("idvenda", 77);
          },
          [](DesfazTest&, Feito&) { DesfazTest::estorna_na_lista(kRec, 500); },
-         u("Não é possível estornar a baixa da conta 500: o saldo lançado nela, a conta 1, foi reparcelado nas contas 2, 3, 4. Exclua "
-           "antes as contas do reparcelamento (estornando antes as recebidas). Nada foi estornado."),
+         u("Não é possível estornar a baixa da conta 500: o saldo lançado nela, a conta 1, foi reparcelado nas contas 2, 3, 4. Nada foi "
+           "estornado.\n")
+             + desfazer(numeros(2, 3), {volta(1, "Venda", "XX/XX", kHoje.addDays(30), "40,00")}),
          {}, {}},
         {"PayableSettlementReversalInTheListAfterItsBalanceWasPaid", [](DesfazTest& t, Feito&) { t.conta(kPag, 500, 100, 31); },
          [](DesfazTest&, Feito&) { DesfazTest::baixa(kPag, DesfazTest::baixa(kPag, 500, 60), 40); },
@@ -810,6 +885,84 @@ std::vector<Caso> casos()
                            .arg(parcela));
          },
          {}, historico_os, {}},
+        // ---- renegotiations undone: by the refusal's question, the rows each replaced put back as
+        // they were; what the renegotiation replaced of another document stands as before
+        {"OrderReversalThroughTheUndoOfARenegotiationWithAnotherOrder",
+         [](DesfazTest& t, Feito& f) {
+             t.salva_pedido(f, {{"P2", "1", "100"}}, {{"Prazo", "100"}});
+             t.fatura_pedido(f);
+             f.outro = f.pedido;
+             t.salva_pedido(f, {{"P1", "3", "50"}}, {{"Prazo", "150"}});
+         },
+         [](DesfazTest& t, Feito& f) {
+             t.fatura_pedido(f);
+             t.renegocia_onde(u("idvenda is not null"), {}, 2);
+         },
+         estorna_pelo_conselho, {}, estornado, {}},
+        {"SettlementReversalThroughTheUndoOfARenegotiationWithAnotherReceivable",
+         [](DesfazTest& t, Feito&) {
+             t.conta(kRec, 500, 100, 77);
+             t.conta(kRec, 501, 200, 78);
+         },
+         [](DesfazTest& t, Feito&) {
+             DesfazTest::baixa(kRec, 500, 60);
+             t.renegocia_onde(u("idcontarec <> 500"), {}, 2);
+         },
+         [](DesfazTest&, Feito&) { segue_conselho([] { DesfazTest::estorna_na_lista(kRec, 500); }); }, {}, {}, movimento_estornado},
+        // every column, its own id, its boleto row with its number, each document column
+        {"RenegotiationUndonePutsBackEachRowAsItWas",
+         [](DesfazTest& t, Feito&) {
+             t.boleto(500, 100);
+             t.conta(kRec, 501, 50, 77);
+             t.sql("update contasrec set idos = 7, idconsig = 8, idrecarga = 9, descricao = 'anotação', ndoc = '123/01', tipodoc = 'Duplicata',"
+                   " centrocusto = 'LOJA', formapagto = 'Prazo', ch_numero = '55', datacad = '2027-01-15' where idcontarec = 501");
+             t.sql("update contasrec_boletos set nossonumcompleto = '0000500-1', historico = 'emitido', moradiaria = 0.033,"
+                   " demonstrativo = 'texto do boleto' where idcontarec = 500");
+         },
+         [](DesfazTest& t, Feito&) { t.renegocia_onde(u("idcontarec in (500, 501)")); }, desfaz_ultimo, {}, {}, {}},
+        {"RenegotiationOfTwoClientsRowsUndone",
+         [](DesfazTest& t, Feito&) {
+             t.conta(kRec, 500, 100, 77);
+             t.conta(kRec, 501, 30);
+             t.sql("update contasrec set idcliente = '000020', cliente = 'JOSE', idplanoconta = null, grupo = null where idcontarec = 501");
+         },
+         [](DesfazTest& t, Feito&) { t.renegocia_onde(u("idcontarec in (500, 501)")); }, desfaz_ultimo, {}, {}, {}},
+        // a debt renegotiated again: the later undo first, then the earlier, then the reversal
+        {"SettlementReversalAfterItsBalanceWasRenegotiatedTwice", [](DesfazTest& t, Feito&) { t.conta(kRec, 500, 100, 77); },
+         [](DesfazTest& t, Feito&) {
+             const int saldo = DesfazTest::baixa(kRec, 500, 60);
+             t.renegocia_onde(u("idcontarec = :id"), {{u("id"), saldo}}, 2);
+             t.renegocia_onde(u("nomeconta = 'Reparcelamento'"), {}, 1);
+         },
+         [](DesfazTest&, Feito&) { segue_conselho([] { DesfazTest::estorna_na_lista(kRec, 500); }); }, {}, {}, movimento_estornado},
+        {"OrderReversalAfterItsDebtWasRenegotiatedTwice", pedido_3x50,
+         [](DesfazTest& t, Feito& f) {
+             t.fatura_pedido(f);
+             t.renegocia("idvenda", f.pedido.idvenda);
+             t.renegocia_onde(u("nomeconta = 'Reparcelamento'"), {}, 2);
+         },
+         estorna_pelo_conselho, {}, estornado, {}},
+        // a row of the renegotiation deleted by hand: the undo still puts back all it replaced
+        {"OrderReversalThroughTheUndoAfterARowOfTheRenegotiationWasDeleted", pedido_3x50,
+         [](DesfazTest& t, Feito& f) {
+             t.fatura_pedido(f);
+             t.renegocia("idvenda", f.pedido.idvenda);
+             ASSERT_EQ(exclui_contarec(DM->Database, 5), QString());
+         },
+         estorna_pelo_conselho, {}, estornado, {}},
+        // made before the renegotiations were copied: no undo, no advice to delete; the debts named
+        {"OrderReversalAfterARenegotiationThatKeptNoCopy", pedido_3x50,
+         [](DesfazTest& t, Feito& f) {
+             t.fatura_pedido(f);
+             t.renegocia("idvenda", f.pedido.idvenda);
+             t.sem_copias();
+         },
+         estorna,
+         texto_reparcelada(u("estornar o pedido 000001"), tres_novas(4),
+                           u("O reparcelamento foi feito sem guardar as contas que substituiu e não pode ser desfeito. Suas contas levam a "
+                             "dívida das contas nº 1 (pedido 000001), nº 2 (pedido 000001), nº 3 (pedido 000001); excluí-las apaga essa "
+                             "dívida.")),
+         {}, {}},
         // ---- purchases
         {"PurchaseDeliveryReversal", [](DesfazTest& t, Feito& f) { t.salva_compra(f); },
          [](DesfazTest&, Feito& f) {
@@ -831,7 +984,9 @@ std::vector<Caso> casos()
              t.renegocia("idrecarga", 9);
          },
          [](DesfazTest&, Feito&) { recargas::exclui(DM->Database, 9); },
-         texto_reparcelada(u("excluir a recarga 000009"), tres_novas(2)), {}, {}},
+         texto_reparcelada(u("excluir a recarga 000009"), tres_novas(2),
+                           desfazer(numeros(2, 3), {volta(1, "recarga 000009", "01/01", kHoje.addDays(30), "90,00")})),
+         {}, {}},
     };
 }
 
@@ -867,7 +1022,8 @@ INSTANTIATE_TEST_SUITE_P(Desfazer, DesfazTest, ::testing::ValuesIn(casos()),
                          [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.nome); });
 
 // The renegotiation keeps the documents each replaced row came from against every new row, and
-// a new row renegotiated again hands them on: the order stays refused through both.
+// a new row renegotiated again hands them on, keeping its own: the order stays refused through
+// both, offering the undo of the later one first.
 TEST_F(DesfazTest, ARenegotiationOfRenegotiatedRowsKeepsTheirDocuments)
 {
     Feito pedido, ordem;
@@ -903,20 +1059,24 @@ TEST_F(DesfazTest, ARenegotiationOfRenegotiatedRowsKeepsTheirDocuments)
     de_novo.empresa = 1;
     ASSERT_EQ(reparcela::confirma(DM->Database, de_novo, kHoje), QString());
     EXPECT_EQ(textos("select idcontarec, coalesce(idvenda, 0), coalesce(idos, 0) from contasrec_reparceladas where idcontarec <> 5"
-                     " order by idcontarec, idvenda"),
-              (QStringList{u("6|0|7"), u("6|1|0")}))
-        << "the row renegotiated again handed its documents on, its own records went with it";
+                     " order by idcontarec, idvenda, idos"),
+              (QStringList{u("4|0|7"), u("4|1|0"), u("4|1|0"), u("6|0|7"), u("6|1|0")}))
+        << "the row renegotiated again handed its documents on and kept its own records";
 
     const QString contas = u("nº 5 (parcela 02/02, vencimento %1), nº 6 (parcela 01/01, vencimento %2)")
                                .arg(kHoje.addDays(60).toString(u("dd/MM/yyyy")), kHoje.addDays(90).toString(u("dd/MM/yyyy")));
-    EXPECT_EQ(pedidos::recusa_desfazer(DM->Database, 1, pedido.pedido.idvenda, pedido.pedido.nvenda(), u("estornar o pedido 000001")),
-              texto_reparcelada(u("estornar o pedido 000001"), contas));
+    // the later renegotiation goes first: row 4 comes back
+    const QString conselho = desfazer(u("nº 6"), {u("nº 4 (Reparcelamento, parcela 01/02, vencimento %1, R$ 65,00, cliente MARIA)")
+                                                       .arg(kHoje.addDays(30).toString(u("dd/MM/yyyy")))});
+    const auto texto = [](const std::optional<reparcelamentos::Recusa>& r) { return r ? r->message() : QString(); };
+    EXPECT_EQ(texto(pedidos::recusa_desfazer(DM->Database, 1, pedido.pedido.idvenda, pedido.pedido.nvenda(), u("estornar o pedido 000001"))),
+              texto_reparcelada(u("estornar o pedido 000001"), contas, conselho));
     // one plan of both documents: each is named by every new row
-    EXPECT_EQ(::recusa_reparcelada(DM->Database, OrigemFaturamento::OrdemServico, 7, u("estornar a OS 000007")),
-              texto_reparcelada(u("estornar a OS 000007"), contas));
+    EXPECT_EQ(texto(::recusa_reparcelada(DM->Database, OrigemFaturamento::OrdemServico, 7, u("estornar a OS 000007"))),
+              texto_reparcelada(u("estornar a OS 000007"), contas, conselho));
     // the order desk refuses the reopening before its question
-    EXPECT_EQ(vendaslista::recusa_reabertura(DM->Database, pedido.pedido.idvenda, u("Faturado")),
-              texto_reparcelada(u("reabrir o pedido 000001"), contas));
+    EXPECT_EQ(texto(vendaslista::recusa_reabertura(DM->Database, pedido.pedido.idvenda, u("Faturado"))),
+              texto_reparcelada(u("reabrir o pedido 000001"), contas, conselho));
     // once the new rows are deleted in the list, the debt is gone with them and the order may go
     for (int id : {5, 6})
         ASSERT_EQ(exclui_contarec(DM->Database, id), QString());
@@ -1203,6 +1363,197 @@ TEST_F(DesfazTest, ABalanceWaitsForNoRowBeingReversedElsewhere)
     const baixas::SaldoLancado r = baixas::gera_saldo_multiplo(DM->Database, m, 500, kHoje.addDays(30), kHoje);
     EXPECT_EQ(r.aviso, QString());
     EXPECT_EQ(valor_de(kRec, r.id), u("40,00"));
+}
+
+} // namespace desfazer_t
+
+namespace desfazer_t {
+
+// The undo's question names the rows it deletes and each row it puts back with its document and
+// client, says when rows of the renegotiation were deleted by hand, and "Não" writes nothing.
+TEST_F(DesfazTest, TheUndosQuestionNamesWhatGoesAndWhatComesBack)
+{
+    Feito a, b;
+    salva_pedido(b, {{"P2", "1", "100"}}, {{"Prazo", "100"}});
+    fatura_pedido(b);
+    salva_pedido(a, {{"P1", "3", "50"}}, {{"Prazo", "150"}});
+    fatura_pedido(a);
+    sql("update contasrec set idcliente = '000020', cliente = 'JOSE' where idcontarec = 1");
+    renegocia_onde(u("idvenda is not null"), {}, 3);
+    ASSERT_EQ(exclui_contarec(DM->Database, 4), QString());
+    DM->Transaction().commitRetaining();
+    const auto antes = retrato({});
+
+    const QString pergunta =
+        texto_reparcelada(u("estornar o pedido 000002"),
+                          u("nº 3 (parcela 01/03, vencimento %1), nº 5 (parcela 03/03, vencimento %2)")
+                              .arg(kHoje.addDays(30).toString(u("dd/MM/yyyy")), kHoje.addDays(90).toString(u("dd/MM/yyyy"))),
+                          desfazer(u("nº 3, nº 5"), {u("nº 1 (pedido 000001, parcela 01/01, vencimento %1, R$ 100,00, cliente JOSE)")
+                                                          .arg(kHoje.addMonths(1).toString(u("dd/MM/yyyy"))),
+                                                      volta(2, "pedido 000002", "01/01", kHoje.addMonths(1), "150,00")})
+                              + u("\nAs contas nº 4 do reparcelamento já foram excluídas; as que ele substituiu voltarão mesmo assim."));
+    QStringList perguntas;
+    const auto naoResponde = ui::setMessageHandler([&](const ui::Message& m) {
+        perguntas << m.text;
+        EXPECT_EQ(m.buttons, ui::Buttons::YesNo);
+        return ui::Answer::No;
+    });
+    EXPECT_FALSE(reparcelamentos::com_desfazer([&] { pedidos::estorna_pedido(DM->Database, a.pedido); }));
+    ui::setMessageHandler(naoResponde);
+    EXPECT_EQ(perguntas, QStringList{pergunta});
+    DM->Transaction().commitRetaining();
+    EXPECT_EQ(diferencas_conteudo(antes, retrato({})), QStringList()) << "answered \"Não\"";
+
+    perguntas.clear();
+    segue_conselho([&] { pedidos::estorna_pedido(DM->Database, a.pedido); }, &perguntas);
+    EXPECT_EQ(perguntas, QStringList{pergunta});
+    EXPECT_EQ(textos("select idcontarec, idvenda, cliente, valor from contasrec order by idcontarec"), QStringList{u("1|1|JOSE|100")})
+        << "the other order's debt stands, back with its client";
+}
+
+// A received row of the renegotiation stops its undo: the refusal says to reverse it first and
+// offers nothing, the undo asked directly is refused writing nothing; once reversed, it goes.
+TEST_F(DesfazTest, AReceivedRowOfTheRenegotiationWaitsForItsReversal)
+{
+    Feito f;
+    salva_pedido(f, {{"P1", "3", "50"}}, {{"Prazo", "50"}, {"Prazo", "50"}, {"Prazo", "50"}});
+    fatura_pedido(f);
+    renegocia("idvenda", f.pedido.idvenda);
+    baixa(kRec, 5, 50);
+    DM->Transaction().commitRetaining();
+    const auto antes = retrato({});
+    try {
+        pedidos::estorna_pedido(DM->Database, f.pedido);
+        ADD_FAILURE() << "reversed under its renegotiation";
+    } catch (const reparcelamentos::Recusa& r) {
+        EXPECT_TRUE(r.desfazer().empty());
+        EXPECT_EQ(r.message(), texto_reparcelada(u("estornar o pedido 000001"), u("nº 4 (parcela 01/03, vencimento %1), nº 5 (parcela 02/03, vencimento %2), nº 6 (parcela 03/03, vencimento %3)")
+                                                                                  .arg(kHoje.addDays(30).toString(u("dd/MM/yyyy")),
+                                                                                       kHoje.addDays(60).toString(u("dd/MM/yyyy")),
+                                                                                       kHoje.addDays(90).toString(u("dd/MM/yyyy"))),
+                                                 u("Para desfazer o reparcelamento, estorne antes as contas dele já recebidas ou canceladas: "
+                                                   "nº 5 (\"Recebida\"); depois tente novamente.")));
+    }
+    try {
+        reparcelamentos::desfaz(DM->Database, {ultimo_reparcelamento()});
+        ADD_FAILURE() << "undone with a row received";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), u("Não é possível desfazer o reparcelamento: suas contas nº 5 (\"Recebida\") já foram recebidas ou "
+                                 "canceladas. Estorne-as antes. Nada foi desfeito."));
+    }
+    DM->Transaction().commitRetaining();
+    EXPECT_EQ(diferencas_conteudo(antes, retrato({})), QStringList());
+
+    estorna_na_lista(kRec, 5);
+    QStringList perguntas;
+    segue_conselho([&] { pedidos::estorna_pedido(DM->Database, f.pedido); }, &perguntas);
+    EXPECT_EQ(perguntas.size(), 1);
+    EXPECT_EQ(textos("select status from vendas"), QStringList{u("Estornado")});
+    EXPECT_EQ(textos("select count(*) from contasrec"), QStringList{u("0")});
+}
+
+// "Excluir" of a renegotiation's row keeps its question and names the debts that go with it: the
+// documents' rows it replaced, and the rows it kept (the kept-rows mode) that its delete takes.
+TEST_F(DesfazTest, TheDeleteOfARenegotiationsRowNamesTheDebtsThatGoWithIt)
+{
+    Feito a, b;
+    salva_pedido(b, {{"P2", "1", "100"}}, {{"Prazo", "100"}});
+    fatura_pedido(b);
+    salva_pedido(a, {{"P1", "3", "50"}}, {{"Prazo", "150"}});
+    fatura_pedido(a);
+    renegocia_onde(u("idvenda is not null"), {}, 2);
+    EXPECT_EQ(reparcelamentos::divida_na_exclusao(DM->Database, 3),
+              u("\n\nEsta conta é de um reparcelamento e leva a dívida das contas nº 1 (pedido 000001), nº 2 (pedido 000002); excluí-la "
+                "apaga essa dívida."));
+    EXPECT_EQ(reparcelamentos::divida_na_exclusao(DM->Database, 1), QString()) << "gone";
+    conta(kRec, 500, 70, 77);
+    conta(kRec, 501, 30);
+    sql("update contasrec set idcontarec_reparc = 500 where idcontarec = 501");
+    EXPECT_EQ(reparcelamentos::divida_na_exclusao(DM->Database, 500),
+              u("\n\nCom ela serão excluídas as contas que ela substituiu, e a dívida delas: nº 501 (Venda, parcela 01/02, vencimento %1, "
+                "R$ 30,00, cliente MARIA).")
+                  .arg(kHoje.toString(u("dd/MM/yyyy"))));
+    EXPECT_EQ(reparcelamentos::divida_na_exclusao(DM->Database, 501), QString());
+}
+
+// The copies keep every column of the rows they copy: a column added to a receivable or its
+// boleto row and not to its copy would be lost by the undo.
+TEST_F(DesfazTest, TheCopiesHoldEveryColumnOfTheirTables)
+{
+    const auto colunas = [](const char* t) {
+        QStringList r;
+        for (const QVariantMap& l : db::le_linhas(DM->Database, u("select trim(rdb$field_name) as nome from rdb$relation_fields"
+                                                                  " where rdb$relation_name = :t order by 1"),
+                                                  {{u("t"), u(t)}}))
+            r << l.value(u("NOME")).toString();
+        return r;
+    };
+    for (const auto& [copia, tabela] : {std::pair{"CONTASREC_REPARC_COPIAS", "CONTASREC"}, std::pair{"CONTASREC_REPARC_BOLETOS", "CONTASREC_BOLETOS"}}) {
+        QStringList esperadas = colunas(tabela) + QStringList{u("IDREPARCELAMENTO")};
+        esperadas.sort();
+        EXPECT_EQ(colunas(copia), esperadas) << copia;
+    }
+}
+
+// The undo stopped at any of its statements, as a killed process stops it: the renegotiation
+// stands whole, or is undone whole.
+class DesfazParadaTest : public DbTest
+{
+};
+
+TEST_F(DesfazParadaTest, AnUndoStoppedAnywhereLeavesTheRenegotiationOrItsUndo)
+{
+    const QString base = parada::partilhado("base", pasta() + QStringLiteral("/reparcelada.fdb"));
+    const QString modelo = pasta() + QStringLiteral("/modelo.fdb");
+    QMap<QString, QStringList> feito, desfeito;
+    if (!parada::no_filho()) {
+        const char* linhas[] = {
+            "insert into contas (idconta, nome, empresa, nossonum) values (4, 'BANCO', 1, 10)",
+            "insert into contasrec (idcontarec, nomeconta, parcela, situacao, datacad, datavencto, valor, idcliente, cliente, empresa,"
+            " anexos, idvenda, idcrediario, blt_conta) values (500, 'Venda 000001', '01/02', 'a Receber', '2027-02-01', '2027-04-10',"
+            " 100, '000010', 'MARIA', 1, 'Não', 1, 0, 4)",
+            "insert into contasrec (idcontarec, nomeconta, parcela, situacao, datacad, datavencto, valor, idcliente, cliente, empresa,"
+            " anexos, idos, idcrediario) values (501, 'Ordem de Serviço 000007', '01/01', 'a Receber', '2027-02-01', '2027-05-10', 50,"
+            " '000010', 'MARIA', 1, 'Não', 7, 0)",
+            "insert into contasrec_boletos (idboleto, idcontarec, idconta, nossonumero, situacao2) values (1, 500, 4, 9, 'Novo')",
+        };
+        for (const char* l : linhas)
+            db::execute(db, QString::fromUtf8(l));
+        reparcela::Renegociacao r;
+        r.substituidas = {500, 501};
+        r.lidas[500] = {money::Centavos(10000), QDate(2027, 4, 10)};
+        r.lidas[501] = {money::Centavos(5000), QDate(2027, 5, 10)};
+        r.plano = reparcela::simula(money::Centavos(15000), 3, kHoje.addDays(30), 30);
+        r.idcliente = u("000010");
+        r.cliente = u("MARIA");
+        r.empresa = 1;
+        db.transaction().commitRetaining();
+        const auto antes = conteudo_tabelas(db);
+        ASSERT_EQ(reparcela::confirma(db, r, kHoje), QString());
+        db.transaction().commit();
+        feito = conteudo_tabelas(db);
+        desfeito = antes;
+        db.disconnect();
+        ASSERT_TRUE(QFile::copy(path, modelo));
+    }
+    const auto trabalho = [](db::Database& d) {
+        reparcelamentos::desfaz(d, {int(db::scalar(d, u("select max(idreparcelamento) from contasrec_reparc_novas")).toInt())});
+    };
+    const auto prepara = [&] {
+        QFile::remove(base);
+        ASSERT_TRUE(QFile::copy(modelo, base));
+    };
+    const auto confere = [&](const std::string& onde, bool terminou) {
+        SCOPED_TRACE(onde);
+        db::Database d;
+        d.connect({base});
+        const auto agora = conteudo_tabelas(d);
+        const bool desfez = db::scalar(d, u("select count(*) from contasrec where idcontarec = 500")).toInt() == 1;
+        EXPECT_EQ(diferencas_conteudo(desfez ? desfeito : feito, agora), QStringList()) << (desfez ? "undone" : "standing");
+        EXPECT_EQ(desfez, terminou || onde == "depois do commit") << "undone only once committed";
+        d.disconnect();
+    };
+    EXPECT_GT(parada::em_cada_passo(base, trabalho, prepara, confere), 8);
 }
 
 } // namespace desfazer_t

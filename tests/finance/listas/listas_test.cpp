@@ -1,7 +1,9 @@
 #include "core/DM.h"
 #include "core/Telas.h"
+#include "finance/baixas/baixas.h"
 #include "finance/listas/ListaContas.h"
 #include "finance/listas/listas_contas.h"
+#include "finance/reparcela/reparcela.h"
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/UiScript.h"
@@ -348,4 +350,72 @@ TEST_F(ListasTest, ActionsCheckTheirRightsWhenTheyRun)
     f->baixaEstorno();
     EXPECT_EQ(valor(QStringLiteral("select situacao from contasrec where idcontarec = 3")).toString(), QStringLiteral("a Receber"));
     EXPECT_TRUE(f->findChild<QPushButton*>(QStringLiteral("bt_baixa_multipla"))->isEnabled() == false); // ticks cleared by the search
+}
+
+// "Baixa / Estorno" on a row whose balance was renegotiated twice: after its own question, the
+// refusal asks to undo the later renegotiation, then the earlier, and the reversal goes through;
+// "Excluir" of a renegotiation's row keeps its question and names the debt that goes with it.
+TEST_F(ListasTest, TheListsReversalUndoesTheRenegotiationsOfItsBalanceByItsQuestions)
+{
+    const QDate hoje = QDate::currentDate();
+    db::execute(DM->Database, QStringLiteral("alter sequence gen_contasrec_id restart with 999"));
+    db::execute(DM->Database, QStringLiteral("insert into contas (idconta, nome, empresa) values (2, 'CAIXA', 1)"));
+    db::execute(DM->Database, QStringLiteral("insert into contasrec (idcontarec, cliente, idcliente, nomeconta, parcela, situacao, datacad,"
+                                             " datavencto, valor, idcrediario, empresa, anexos) values (500, 'MARIA', '0010', 'Venda',"
+                                             " '01/01', 'a Receber', :d, :d, 100, 0, 1, 'Não')"),
+                {{QStringLiteral("d"), hoje}});
+    baixas::BaixaSimples b;
+    b.abre(*baixas::le_conta(DM->Database, baixas::Lado::Receber, 500), {1, QStringLiteral("ANA"), {}, {}}, hoje);
+    b.idconta = 2;
+    b.recebido = money::Centavos(6000);
+    b.atualiza_saldo();
+    const int saldo = baixas::confirma_baixa(DM->Database, b, hoje.addDays(30), QDateTime::currentDateTime());
+    const auto renegocia = [&](const std::vector<int>& ids, money::Centavos total, int n) {
+        reparcela::Renegociacao r;
+        r.substituidas = ids;
+        r.plano = reparcela::simula(total, n, hoje.addDays(30), 30);
+        r.idcliente = QStringLiteral("0010");
+        r.cliente = QStringLiteral("MARIA");
+        r.empresa = 1;
+        ASSERT_EQ(reparcela::confirma(DM->Database, r, hoje), QString());
+    };
+    renegocia({saldo}, money::Centavos(4000), 2);
+    const QVariant primeira = valor(QStringLiteral("select min(idcontarec) from contasrec where nomeconta = 'Reparcelamento'"));
+    renegocia({primeira.toInt(), primeira.toInt() + 1}, money::Centavos(4000), 1);
+    DM->Transaction().commitRetaining();
+
+    UiScript ui;
+    auto f = abreRec();
+    f->pesquisar();
+    const int ultima = primeira.toInt() + 2;
+    ASSERT_TRUE(f->localiza(ultima));
+    ui.answer(ui::Answer::No);
+    f->excluir();
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.texts().front().startsWith(QStringLiteral("Deseja excluir o registro selecionado?\n\nPlano de Conta: \nDescrição: "
+                                                             "Reparcelamento\n\nEsta conta é de um reparcelamento e leva a dívida das "
+                                                             "contas nº %1; excluí-la apaga essa dívida.")
+                                                  .arg(saldo)))
+        << ui.texts().front().toStdString();
+    ui.clear();
+
+    ASSERT_TRUE(f->localiza(500));
+    f->baixaEstorno();
+    const QStringList t = ui.texts();
+    ASSERT_EQ(t.size(), 3) << t.join(QStringLiteral("\n---\n")).toStdString();
+    EXPECT_EQ(t[0], QStringLiteral("A conta encontra-se quitada, confirma o estorno da quitação?"));
+    EXPECT_TRUE(t[1].contains(QStringLiteral("foi reparcelado nas contas %1. Nada foi estornado.\nDesfazer o reparcelamento? As contas do "
+                                             "reparcelamento nº %1 serão excluídas e voltarão as contas que ele substituiu: nº %2 (")
+                                  .arg(ultima)
+                                  .arg(primeira.toInt())))
+        << t[1].toStdString();
+    EXPECT_TRUE(t[2].contains(QStringLiteral("foi reparcelado nas contas %1, %2. Nada foi estornado.\nDesfazer o reparcelamento? As "
+                                             "contas do reparcelamento nº %1, nº %2 serão excluídas e voltarão as contas que ele "
+                                             "substituiu: nº %3 (")
+                                  .arg(primeira.toInt())
+                                  .arg(primeira.toInt() + 1)
+                                  .arg(saldo)))
+        << t[2].toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select situacao from contasrec where idcontarec = 500")).toString(), QStringLiteral("a Receber"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from contasrec where idcontarec >= 1000")).toInt(), 0) << "the balance went with its renegotiations";
 }

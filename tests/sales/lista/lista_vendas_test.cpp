@@ -216,7 +216,7 @@ TEST_F(ReaberturaTest, ReopenThenBillAgainLeavesStockBatchAndSerialsAsTheFirstBi
     ASSERT_EQ(depois, (QStringList{"P2:8", "P4:97", "lote:7", "SN-1:Indisponível", "SN-2:Disponível", "SN-3:Indisponível"}));
     ASSERT_GT(conta("crediario"), 0);
     EXPECT_FALSE(recusa_reabertura(DM->Database, p.idvenda, faturado));
-    EXPECT_EQ(recusa_reabertura(DM->Database, p.idvenda, aFaturar).value_or(QString()),
+    EXPECT_EQ(recusa_reabertura(DM->Database, p.idvenda, aFaturar).value_or(reparcelamentos::Recusa(QString())).message(),
               "Não é possivel reabrir um pedido que ainda não foi faturado.");
 
     reabre_pedido(DM->Database, 1, p.idvenda);
@@ -239,7 +239,7 @@ TEST_F(ReaberturaTest, AReceivedInstalmentKeepsTheOrderBilled)
     bill(p);
     exec("update contasrec set situacao = 'Recebida' where parcela = '02/02'");
     DM->Transaction().commitRetaining();
-    EXPECT_EQ(recusa_reabertura(DM->Database, p.idvenda, faturado).value_or(QString()),
+    EXPECT_EQ(recusa_reabertura(DM->Database, p.idvenda, faturado).value_or(reparcelamentos::Recusa(QString())).message(),
               "Existem lançamentos com status de recebido, para poder editar o pedido será preciso estornar as contas recebidas.");
     // settled on another terminal after the list read it: the reopen under its lock refuses too
     EXPECT_THROW(reabre_pedido(DM->Database, 1, p.idvenda), db::Error);
