@@ -33,6 +33,7 @@ inline constexpr Direito CAD_PROD_DEL{"CAD_PROD_DEL"};
 inline constexpr Direito CAD_PROD_EXP{"CAD_PROD_EXP"};
 inline constexpr Direito CAD_PROD_OUT{"CAD_PROD_OUT"};
 inline constexpr Direito COM_VENDAS{"COM_VENDAS"};
+inline constexpr Direito COM_VENDAS_CAD{"COM_VENDAS_CAD"};
 inline constexpr Direito COM_VENDAS_ALT{"COM_VENDAS_ALT"};
 inline constexpr Direito COM_VENDAS_DEL{"COM_VENDAS_DEL"};
 inline constexpr Direito COM_VENDAS_IMP{"COM_VENDAS_IMP"};
@@ -61,6 +62,8 @@ inline constexpr Direito FIN_MOV_EXP{"FIN_MOV_EXP"};
 inline constexpr Direito FIN_MOV_PERMCAIXAS{"FIN_MOV_PERMCAIXAS"};
 inline constexpr Direito FIN_MOV_PERMDATA{"FIN_MOV_PERMDATA"};
 inline constexpr Direito CAD_NIVELACESSO{"CAD_NIVELACESSO"};
+inline constexpr Direito COM_ORC_CAD{"COM_ORC_CAD"};
+inline constexpr Direito OS_OS_CAD{"OS_OS_CAD"};
 
 inline constexpr Direito todos[] = {CAD_CLI_CAD,   CAD_CLI_ALT,   CAD_CLI_DEL,   CAD_CLI_EXP,  CAD_CLI_OUT,
                                     CAD_CLI_CM,    CAD_SERV_CAD,  CAD_SERV_ALT,  CAD_SERV_DEL, CAD_SERV_EXP,
@@ -72,5 +75,6 @@ inline constexpr Direito todos[] = {CAD_CLI_CAD,   CAD_CLI_ALT,   CAD_CLI_DEL,  
                                     FIN_MOV_ENT, FIN_MOV_SAI, FIN_MOV_EST, FIN_MOV_DEL, FIN_MOV_EXP,
                                     FIN_MOV_PERMCAIXAS, FIN_MOV_PERMDATA, CAD_NIVELACESSO, CAD_PROD_PRECOCUSTO,
                                     CAD_PROD_CAD, CAD_PROD_ALT, CAD_PROD_DEL, CAD_PROD_EXP, CAD_PROD_OUT,
-                                    COM_VENDAS, COM_VENDAS_ALT, COM_VENDAS_DEL, COM_VENDAS_IMP, COM_VENDAS_OUT};
+                                    COM_VENDAS, COM_VENDAS_CAD, COM_VENDAS_ALT, COM_VENDAS_DEL, COM_VENDAS_IMP, COM_VENDAS_OUT,
+                                    COM_ORC_CAD, OS_OS_CAD};
 } // namespace direitos

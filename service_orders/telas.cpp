@@ -27,7 +27,8 @@ void registra_telas_service_orders()
     osimp::registra_impressao_os();
     // "Abrir OS": a new order with the settings' defaults
     telas::registra_dialogo(QStringLiteral("TCadOSForm"), [](QWidget* pai) { return new TCadOSForm(prepara_nova_os(), pai); });
-    telas::registra_abertura(QStringLiteral("TCadOSForm"), [](QWidget* pai, const QVariant& idordem) { abre_os(pai, idordem); });
+    // another feature's window shows a stored order, never changes it (the list's "Alterar" edits)
+    telas::registra_abertura(QStringLiteral("TCadOSForm"), [](QWidget* pai, const QVariant& idordem) { mostra_os(pai, idordem); });
     // the main window's "Exportar OS p/ Web" with an empty list; the import stays disabled there
     telas::registra_dialogo(QStringLiteral("TOSWebForm"), [](QWidget* pai) { return new TOSWebForm({}, pai); });
     telas::registra_dialogo<TOSWebImpForm>(QStringLiteral("TOSWebImpForm"));

@@ -2,6 +2,7 @@
 
 #include "registries/clientes/clientes.h"
 
+#include "core/AcessoJanela.h"
 #include "core/DM.h"
 #include "core/GuardaRegistros.h"
 #include "core/Telas.h"
@@ -149,19 +150,20 @@ TFrameCli::TFrameCli(QWidget* parent) : ui::ListaFrame(DM->Database, colunas(), 
     comercial_->setObjectName(QStringLiteral("menu_comercial"));
     comercial_->setToolTipsVisible(true);
     emBreve(comercial_, QStringLiteral("Realizar Pedido de Venda"), "act_pedido");
-    // a new quote or service order of the selected client, through the screens their subsystems register
-    const auto documento = [this](const char* tela) {
+    // a new quote or service order of the selected client, through the screens their subsystems
+    // register, under the right the main window's command asks
+    const auto documento = [this](const char* tela, Direito direito) {
         const int i = linhaAtual();
-        if (i < 0)
+        if (i < 0 || !confere_direito(direito))
             return;
         telas::executa(QString::fromLatin1(tela), this, [&](QDialog& d) {
             d.setProperty("codcli", linha(i).value(QStringLiteral("COD")));
             d.setProperty("razao", linha(i).value(QStringLiteral("RAZAO")));
         });
     };
-    comercial_->addAction(QStringLiteral("Realizar Orçamento"), this, [documento] { documento("TCadOrcamentoForm"); })
+    comercial_->addAction(QStringLiteral("Realizar Orçamento"), this, [documento] { documento("TCadOrcamentoForm", direitos::COM_ORC_CAD); })
         ->setObjectName(QStringLiteral("act_orcamento"));
-    comercial_->addAction(QStringLiteral("Ordem de Serviço"), this, [documento] { documento("TCadOSForm"); })
+    comercial_->addAction(QStringLiteral("Ordem de Serviço"), this, [documento] { documento("TCadOSForm", direitos::OS_OS_CAD); })
         ->setObjectName(QStringLiteral("act_os"));
     grade_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grade_, &QWidget::customContextMenuRequested, this,

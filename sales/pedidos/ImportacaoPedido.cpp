@@ -1,6 +1,8 @@
 #include "sales/pedidos/ImportacaoPedido.h"
 
+#include "core/AcessoJanela.h"
 #include "core/DM.h"
+#include "core/direitos.h"
 #include "core/Telas.h"
 #include "core/helpers.h"
 #include "core/sessao.h"
@@ -70,7 +72,8 @@ QString com_zeros(const QString& texto)
 void ImportacaoPedido::importar()
 {
     const QString texto = codigo_->text();
-    if (janela_.emEdicao() || texto.trimmed().isEmpty())
+    // an import starts a new order, as "Novo Pedido" does
+    if (janela_.emEdicao() || texto.trimmed().isEmpty() || !confere_direito(direitos::COM_VENDAS_CAD))
         return;
     const QDateTime agora = QDateTime::currentDateTime();
     const QString vhash = pedidos::faz_vhash(agora, serial_volume());
@@ -144,7 +147,7 @@ void ImportacaoPedido::adicionaXml(QMenu* menu)
 
 void ImportacaoPedido::importarXml(const QString& arquivo)
 {
-    if (janela_.emEdicao() || arquivo.isEmpty())
+    if (janela_.emEdicao() || arquivo.isEmpty() || !confere_direito(direitos::COM_VENDAS_CAD))
         return;
     // the whole file is read before the new order starts: a file it refuses changes nothing
     const auto lida = nfe::leArquivo(arquivo);
@@ -162,6 +165,11 @@ void ImportacaoPedido::importarXml(const QString& arquivo)
                                            idvend ? pedidos::nome_funcionario(DM->Database, idvend) : QString());
     } catch (const db::Error&) {
         ui::mensagem(pedidos::erro_importacao_xml(), M("ERRO"), ui::Icon::Error);
+        return;
+    }
+    // the buyer this company lacks would be registered by the order's save
+    if (p.cliente_novo && negado(direitos::CAD_CLI_CAD)) {
+        ui::mensagem(pedidos::recusa_cliente_xml(p), M("ERRO"), ui::Icon::Error);
         return;
     }
     if (recebe)

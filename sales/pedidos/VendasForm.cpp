@@ -1,5 +1,6 @@
 #include "sales/pedidos/VendasForm.h"
 
+#include "core/AcessoJanela.h"
 #include "core/DM.h"
 #include "core/direitos.h"
 #include "core/helpers.h"
@@ -194,14 +195,14 @@ void TVendasForm::liga()
             lancar();
         abas_->setCurrentWidget(plano_);
     });
-    aoEnter(edLocalizar_, [this] { localizar(edLocalizar_->text()); });
+    aoEnter(edLocalizar_, [this] { localizarDigitado(); });
 
     connect(bt("bt_novo"), &QPushButton::clicked, this, &TVendasForm::novo);
     connect(bt("bt_editar"), &QPushButton::clicked, this, &TVendasForm::editar);
     connect(bt("bt_cancelar"), &QPushButton::clicked, this, &TVendasForm::cancelar);
     connect(bt("bt_gravar"), &QPushButton::clicked, this, &TVendasForm::gravar);
     connect(bt("bt_estornar"), &QPushButton::clicked, this, &TVendasForm::estornar);
-    connect(bt("bt_localizar"), &QPushButton::clicked, this, [this] { localizar(edLocalizar_->text()); });
+    connect(bt("bt_localizar"), &QPushButton::clicked, this, [this] { localizarDigitado(); });
     connect(bt("bt_busca_pedido"), &QPushButton::clicked, this,
             [this] { busca_pedido(this, S("pedido"), [this](const QString& n) { edLocalizar_->setText(n); }); });
     itens_->leCabecalho = servicos_->leCabecalho = plano_->leCabecalho = [this] { leCabecalho(); };
@@ -297,6 +298,10 @@ bool TVendasForm::leCabecalho()
 
 void TVendasForm::novo()
 {
+    // asked here, not only by the main window's command: the button, F4 and the start with a
+    // client all come through
+    if (!confere_direito(direitos::COM_VENDAS_CAD))
+        return;
     const int idvend = usuario_vendedor();
     const QString vend = idvend ? pedidos::nome_funcionario(DM->Database, idvend) : QString();
     p_ = pedidos::novo_pedido(DM->Database, DM->empresa(), cfg_, QDateTime::currentDateTime(),
@@ -419,6 +424,13 @@ void TVendasForm::estornar()
     } catch (const db::Error& e) {
         ui::erro(e.message());
     }
+}
+
+void TVendasForm::localizarDigitado()
+{
+    // the user's own search follows the list's right; an order another window opens is shown
+    if (!emEdicao() && !edLocalizar_->text().trimmed().isEmpty() && confere_direito(direitos::COM_VENDAS))
+        localizar(edLocalizar_->text());
 }
 
 void TVendasForm::localizar(const QString& numero)

@@ -37,7 +37,10 @@ public:
     void cancelar();
     bool gravar();
     void estornar();
+    // The order of that number shown (another window's opening); "Localizar Pedido:" asks the
+    // user's right first.
     void localizar(const QString& numero);
+    void localizarDigitado();
     void incluirProduto();
     void incluirServico();
     void leCodigoBarras();

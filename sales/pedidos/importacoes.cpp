@@ -165,6 +165,14 @@ QString erro_importacao_xml()
              " contato com a Marvo Divezuro.");
 }
 
+QString recusa_cliente_xml(const Pedido& p)
+{
+    const QVariantMap c = p.cliente_novo.value_or(QVariantMap{});
+    return I("O cliente da nota, %1 (CPF/CNPJ %2), não está cadastrado e o seu perfil não permite cadastrar clientes.\n"
+             "Nada foi importado.")
+        .arg(c.value(I("RAZAO")).toString(), c.value(I("CNPJCPF")).toString());
+}
+
 Pedido importa_xml_nfe_venda(db::Database& db, int empresa, const nfe::Nota& n, const ConfigPedido& c, const QDateTime& agora,
                              const QString& vhash, int idvendedor, const QString& vendedor)
 {

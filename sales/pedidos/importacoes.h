@@ -50,6 +50,9 @@ Pedido importa_xml_nfe_venda(db::Database& db, int empresa, const nfe::Nota& n, 
                              const QString& vhash, int idvendedor = 0, const QString& vendedor = {});
 // The message of a file that cannot be read into an order.
 QString erro_importacao_xml();
+// The refusal of an invoice whose buyer is not registered, for a profile that may not register
+// clients: names the buyer.
+QString recusa_cliente_xml(const Pedido& p);
 
 // The answers "Sim" to the status questions: the ticket 'Concluído', the quotes 'Aprovado';
 // each its own unit of work, the imported order untouched.

@@ -43,8 +43,8 @@ QPushButton* botao_janela(const QString& texto, const QString& nome, QWidget* pa
 
 } // namespace
 
-TCadOSForm::TCadOSForm(std::unique_ptr<os::Documento> doc, QWidget* parent)
-    : ui::EditorDocumento(parent), doc_(std::move(doc)), cfg_(os::config_os()), campos_(this)
+TCadOSForm::TCadOSForm(std::unique_ptr<os::Documento> doc, QWidget* parent, bool consulta)
+    : ui::EditorDocumento(parent), doc_(std::move(doc)), cfg_(os::config_os()), campos_(this), consulta_(consulta)
 {
     setObjectName(u"CadOSForm"_s);
     campos_.tabela(u"ORDEMSERVICO"_s);
@@ -122,6 +122,10 @@ void TCadOSForm::aplicaConfiguracoes()
         if (perm == u"N")
             travaLinhas();
     }
+    if (consulta_) {
+        travaLinhas();
+        grades_->botaoRetirar(os::Grade::Horas)->setEnabled(false);
+    }
 }
 
 void TCadOSForm::showEvent(QShowEvent* e)
@@ -144,8 +148,11 @@ void TCadOSForm::showEvent(QShowEvent* e)
             imagens_->setText(u"Imagens / Arquivos (%1)"_s.arg(n));
             imagens_->setStyleSheet(u"color: red"_s);
         }
-        trava();
-        aberto_.emplace(retrato());
+        // an order only shown takes no lock: it keeps no terminal from changing it
+        if (!consulta_) {
+            trava();
+            aberto_.emplace(retrato());
+        }
     }
 }
 
@@ -167,6 +174,9 @@ TCadOSForm::Retrato TCadOSForm::retrato()
 
 bool TCadOSForm::alterado()
 {
+    // what was typed over an order only shown could never be kept
+    if (consulta_)
+        return false;
     // a new order, or one whose header holds a value that cannot be stored, counts as typed
     if (doc_->nova() || !aberto_ || !campos_.validos())
         return true;
@@ -255,7 +265,8 @@ void TCadOSForm::lancarHoras()
 
 void TCadOSForm::gravar()
 {
-    if (!gravar_->isEnabled() || !campos_.confere() || !grades_->confere())
+    // asked here too: an order only shown is never written, whatever key or call reached the save
+    if (consulta_ || !gravar_->isEnabled() || !campos_.confere() || !grades_->confere())
         return;
     if (cfg_.cpfObrigatorio && os::falta_cpf(DM->Database, DM->empresa(), paginas_->cliente()->textoCodigo())) {
         ui::mensagem(u"Obrigatório o preechimento do CPF/CNPJ no cadastro do cliente."_s, u"ATENÇÃO"_s, ui::Icon::Error);
@@ -350,16 +361,35 @@ void abre_nova_os_agendada(QWidget* pai, const OSAgendada& a)
     ui::execDialog(f);
 }
 
-bool abre_os(QWidget* pai, const QVariant& idordem, bool responsaveis)
+namespace {
+// The stored order, or nothing when it is gone (said).
+std::unique_ptr<os::Documento> os_guardada(const QVariant& idordem)
 {
     auto d = std::make_unique<os::Documento>(DM->Database);
-    if (!os::carrega_os(*d, idordem)) {
-        ui::mensagem(QStringLiteral("Registro não localizado!"), QStringLiteral("ERRO"), ui::Icon::Error);
+    if (os::carrega_os(*d, idordem))
+        return d;
+    ui::mensagem(QStringLiteral("Registro não localizado!"), QStringLiteral("ERRO"), ui::Icon::Error);
+    return nullptr;
+}
+} // namespace
+
+bool abre_os(QWidget* pai, const QVariant& idordem, bool responsaveis)
+{
+    auto d = os_guardada(idordem);
+    if (!d)
         return false;
-    }
     if (responsaveis)
         os::responsaveis_do_usuario(*d, os::config_os().situacaoConcluida, os::funcionario_do_usuario(DM->Database, usuario_id()));
     TCadOSForm f(std::move(d), pai);
     ui::execDialog(f);
     return f.gravado();
+}
+
+void mostra_os(QWidget* pai, const QVariant& idordem)
+{
+    auto d = os_guardada(idordem);
+    if (!d)
+        return;
+    TCadOSForm f(std::move(d), pai, true);
+    ui::execDialog(f);
 }

@@ -24,8 +24,9 @@ class TCadOSForm : public ui::EditorDocumento
 {
     Q_OBJECT
 public:
-    // The opener's prepared order: a new one (nova_os) or one loaded (carrega_os).
-    TCadOSForm(std::unique_ptr<os::Documento> doc, QWidget* parent = nullptr);
+    // The opener's prepared order: a new one (nova_os) or one loaded (carrega_os). `consulta`: a
+    // stored order only shown (mostra_os): "Gravar" and the removals off and the save refused.
+    TCadOSForm(std::unique_ptr<os::Documento> doc, QWidget* parent = nullptr, bool consulta = false);
     ~TCadOSForm() override;
 
     os::Documento& documento() { return *doc_; }
@@ -74,6 +75,7 @@ private:
     QPushButton* imagens_ = nullptr;
     QPushButton* historicos_ = nullptr;
     QLabel* anotacoes_ = nullptr;
+    const bool consulta_;
     bool gravado_ = false;
     bool mostrado_ = false;
     // A stored order as it was shown: its header as the save would write it, and its lines.

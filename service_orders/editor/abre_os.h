@@ -19,3 +19,6 @@ void abre_nova_os_agendada(QWidget* pai, const OSAgendada& a);
 // False when the order is gone or was not saved. `responsaveis`: the list's "Alterar", where an
 // open order without technician or seller takes the user's employee.
 bool abre_os(QWidget* pai, const QVariant& idordem, bool responsaveis = false);
+// A stored order shown to be read by another feature's window (the receivables' "Informações do
+// Pedido / OS"): no save by any way, no line taken away, whatever the user's rights.
+void mostra_os(QWidget* pai, const QVariant& idordem);
