@@ -1,5 +1,7 @@
 #include "core/SchemaUpkeep.h"
 
+#include "core/senhas.h"
+
 #include "core/SplashForm.h"
 #include "core/conexoes.h"
 #include "core/AvisoEncerravel.h"
@@ -176,10 +178,12 @@ bool atualiza_estrutura(db::Database& db, bool semChecagem)
             segue = upkeep::espera_e_muda(db, tela, reescritas,
                                           {upkeep::kVersaoAnterior, [](db::Database& d) { return !anteriores(d).isEmpty(); }});
         } else if (conexoes::ve_todas(db)) {
-            // a step refused before is tried again when no one else is there, never waited for
+            // a step refused before, or a password written as typed since (by a statement typed by
+            // hand), is seen to when no one else is there, never waited for; the login reads both
+            // forms of a password meanwhile
             db::Catalog cat(db);
             upkeep::Marca volta = upkeep::Marca::Online;
-            if (mudancas_pendentes(db, cat) && conexoes::outras(db).empty()) {
+            if ((mudancas_pendentes(db, cat) || ha_senhas_em_texto(db)) && conexoes::outras(db).empty()) {
                 switch (upkeep::toma_sozinho(db, {}, tela, volta)) {
                 case upkeep::Tomada::Tomou:
                     segue = upkeep::muda_sozinho(db, tela, reescritas, volta);

@@ -21,7 +21,9 @@ namespace db { class Database; class Error; struct ConnectParams; }
 // count, and the one that began waiting first runs the steps), takes the database to itself with
 // the engine's single-user shutdown, runs them and brings it online again. It never ends another
 // connection. A start that finds the database so shut down by a start stopped half-way finishes
-// the job. With "-sc" it does none of it. A failure of the steps is shown in a box and the
+// the job. Users' and manager passwords kept as typed get their hashes in that run alone, or in
+// a run alone of their own when no other computer has the system open. With "-sc" it does none
+// of it. A failure of the steps is shown in a box and the
 // start-up goes on with the schema as far as it got. False when the program must end: its user
 // left through the splash's "Sair" while it waited (nothing more changed), or the steps are due
 // and the user connected cannot see the other connections (told so, nothing changed).

@@ -1,6 +1,8 @@
 #include "core/senhas.h"
 
 #include "core/programa.h"
+#include "platform/db/Query.h"
+#include "platform/db/Savepoint.h"
 #include "platform/ini/IniFile.h"
 
 #include <QByteArray>
@@ -42,18 +44,40 @@ QByteArray texto(const QString& senha)
 {
     return senha.toUpper().toUtf8();
 }
-} // namespace
 
-QString hash_senha(const QString& senha)
+QString cifra(const QByteArray& texto)
 {
     QByteArray sal(kSal, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(sal.data()), kSal) != 1)
         throw std::runtime_error("RAND_bytes falhou");
-    const QByteArray h = pbkdf2(texto(senha), sal, kIteracoes);
+    const QByteArray h = pbkdf2(texto, sal, kIteracoes);
     return QStringLiteral("%1$%2$%3$%4")
         .arg(kPrefixo)
         .arg(kIteracoes)
         .arg(QString::fromLatin1(sal.toBase64()), QString::fromLatin1(h.toBase64()));
+}
+
+// `texto` (the typed password as its kind keeps it) against a stored hash or plain text.
+bool confere(const QByteArray& texto, const QString& armazenada)
+{
+    if (senha_em_texto(armazenada))
+        return iguais(texto, armazenada.toUtf8());
+    const QStringList partes = armazenada.split(u'$');
+    if (partes.size() != 4)
+        return false;
+    bool ok = false;
+    const int iteracoes = partes[1].toInt(&ok);
+    const QByteArray sal = QByteArray::fromBase64(partes[2].toLatin1());
+    const QByteArray esperado = QByteArray::fromBase64(partes[3].toLatin1());
+    if (!ok || iteracoes < 1 || iteracoes > kIteracoesMaximo || sal.isEmpty() || esperado.size() != kHash)
+        return false;
+    return iguais(pbkdf2(texto, sal, iteracoes), esperado);
+}
+} // namespace
+
+QString hash_senha(const QString& senha)
+{
+    return cifra(texto(senha));
 }
 
 bool senha_em_texto(const QString& armazenada)
@@ -65,18 +89,7 @@ bool senha_confere(const QString& digitada, const QString& armazenada)
 {
     if (digitada.isEmpty() || armazenada.isEmpty())
         return false;
-    if (senha_em_texto(armazenada))
-        return iguais(texto(digitada), armazenada.toUtf8());
-    const QStringList partes = armazenada.split(u'$');
-    if (partes.size() != 4)
-        return false;
-    bool ok = false;
-    const int iteracoes = partes[1].toInt(&ok);
-    const QByteArray sal = QByteArray::fromBase64(partes[2].toLatin1());
-    const QByteArray esperado = QByteArray::fromBase64(partes[3].toLatin1());
-    if (!ok || iteracoes < 1 || iteracoes > kIteracoesMaximo || sal.isEmpty() || esperado.size() != kHash)
-        return false;
-    return iguais(pbkdf2(texto(digitada), sal, iteracoes), esperado);
+    return confere(texto(digitada), armazenada);
 }
 
 QString senha_inicial()
@@ -84,4 +97,66 @@ QString senha_inicial()
     const QString s = ini::IniFile::value(arquivo_programa(QStringLiteral("config.ini")), QStringLiteral("geral"),
                                           QStringLiteral("senha_inicial"));
     return s.isEmpty() ? QStringLiteral("0629") : s;
+}
+
+QString hash_senha_gerente(const QString& senha)
+{
+    return senha.isEmpty() ? QString() : cifra(senha.toUtf8());
+}
+
+bool senha_gerente_confere(const QString& digitada, const QString& armazenada)
+{
+    if (armazenada.isEmpty() || digitada.isEmpty())
+        return digitada.isEmpty() && armazenada.isEmpty();
+    return confere(digitada.toUtf8(), armazenada);
+}
+
+namespace {
+struct SenhaGuardada
+{
+    const char* tabela;
+    const char* chave;
+    const char* coluna;
+    QString (*hash)(const QString&);
+};
+// the users' are typed upper-cased, the manager's as they are
+const SenhaGuardada kGuardadas[] = {{"USUARIOS", "IDUSUARIO", "SENHA", hash_senha},
+                                    {"CONFIG", "IDCONFIG", "SENHAMASTER", hash_senha_gerente}};
+
+// The rows of `g` whose password is kept as typed: key and stored text.
+std::vector<std::pair<QVariant, QString>> em_texto(db::Database& db, const SenhaGuardada& g)
+{
+    std::vector<std::pair<QVariant, QString>> r;
+    // the test is the program's own: the column's collation may not tell the prefix's case apart
+    db::Query q(db, QStringLiteral("select %1, %2 from %3 where %2 is not null and %2 <> ''")
+                        .arg(QLatin1String(g.chave), QLatin1String(g.coluna), QLatin1String(g.tabela)));
+    for (q.open(); !q.eof(); q.next())
+        if (senha_em_texto(q.value(1).toString()))
+            r.emplace_back(q.value(0), q.value(1).toString());
+    return r;
+}
+} // namespace
+
+bool ha_senhas_em_texto(db::Database& db)
+{
+    for (const SenhaGuardada& g : kGuardadas)
+        if (!em_texto(db, g).empty())
+            return true;
+    return false;
+}
+
+int cifra_senhas_em_texto(db::Database& db)
+{
+    int n = 0;
+    // all or none; the caller's run commits
+    db::inSavepoint(db, [&] {
+        for (const SenhaGuardada& g : kGuardadas)
+            for (const auto& [chave, senha] : em_texto(db, g)) {
+                db::execute(db, QStringLiteral("update %1 set %2 = :h where %3 = :k")
+                                    .arg(QLatin1String(g.tabela), QLatin1String(g.coluna), QLatin1String(g.chave)),
+                            {{QStringLiteral("h"), g.hash(senha)}, {QStringLiteral("k"), chave}});
+                ++n;
+            }
+    });
+    return n;
 }

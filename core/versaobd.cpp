@@ -2,6 +2,7 @@
 
 #include "core/SchemaUpkeep.h"
 #include "core/esquema.h"
+#include "core/senhas.h"
 #include "platform/db/Catalog.h"
 #include "platform/db/Query.h"
 #include "platform/db/Savepoint.h"
@@ -230,6 +231,8 @@ void atualiza_banco(db::Database& base, const QString& versaoPrograma, const Reg
             anota_log(QString());
             base.executeImmediate(c.sql);
         }
+        // passwords no version kept readable: whatever a database holds as typed, hashed once
+        cifra_senhas_em_texto(base);
         db::execute(base, QStringLiteral("update versaobd set versao = :v"), {{QStringLiteral("v"), versaoPrograma}});
         fase.release();
     }

@@ -36,7 +36,8 @@ using RegistroAtualizacao = std::function<void(const QString&)>;
 
 // Brings the database from its stored version up to `versaoPrograma`: the schema statements of
 // every version above the stored one, then the upkeep again (for the columns of tables those
-// versions create), then the data fixes and the new version. Each phase runs in a savepoint and
+// versions create), then the data fixes, the users' and manager passwords kept as typed replaced
+// by their hashes, and the new version. Each phase runs in a savepoint and
 // commits (keeping the transaction) when it is complete; a failure rolls back what its phase did
 // and leaves the version as it was. A schema statement whose object already exists (or, for a
 // DROP VIEW, is already gone) is skipped, so a run after a failure completes the job. Every

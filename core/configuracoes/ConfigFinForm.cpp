@@ -504,7 +504,7 @@ bool TConfigFinForm::gravar()
     itens_.grava(itens);
     for (auto it = senhas_.begin(); it != senhas_.end(); ++it)
         if (!it.value()->text().isEmpty())
-            cfg.setValue(it.key(), it.value()->text());
+            cfg.setValue(it.key(), senha_digitada(it.key(), it.value()->text()));
         else if (it.value()->property(kLimpar).toBool())
             cfg.setValue(it.key(), QVariant());
     try {

@@ -3,6 +3,7 @@
 #include "core/DM.h"
 #include "core/principal.h"
 #include "core/programa.h"
+#include "core/senhas.h"
 #include "platform/db/Unidade.h"
 #include "platform/ini/IniFile.h"
 
@@ -490,6 +491,11 @@ void grava_email(db::Database& db, db::Record& conta)
 void exclui_email(db::Database& db, db::Record& conta)
 {
     db::emUnidade(db, [&] { conta.remove(); });
+}
+
+QVariant senha_digitada(const QString& coluna, const QString& texto)
+{
+    return coluna == u"SENHAMASTER" ? hash_senha_gerente(texto) : texto;
 }
 
 void grava_configuracoes(db::Database& db, const db::Record& config, const db::Record& itensos, int empresa)

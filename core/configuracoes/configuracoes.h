@@ -115,6 +115,10 @@ void exclui_email(db::Database& db, db::Record& conta);
 
 // ---- writing ---------------------------------------------------------------------------
 
+// A password typed in its box as the row keeps it: the manager password (SENHAMASTER) as its
+// hash; the others, which outside services are sent, as typed.
+QVariant senha_digitada(const QString& coluna, const QString& texto);
+
 // "Gravar": both rows for the company in one unit of work. On a database
 // error nothing of either row is kept and the records passed in stay as they were.
 void grava_configuracoes(db::Database& db, const db::Record& config, const db::Record& itensos, int empresa);

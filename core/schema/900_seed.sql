@@ -8,9 +8,11 @@ VALUES (1, 'EMPRESA MODELO', NULL, 'EMPRESA MODELO');
 -- every permission column takes its default 1
 INSERT INTO NIVELACESSO (IDNIVEL, DESCRICAO) VALUES (1, 'ADMINISTRADOR');
 
--- 0629 is the initial password of every account, and the login shows a hint to change it.
+-- 0629 is the initial password of every account, and the login shows a hint to change it; it is
+-- kept as its hash, as the users editor keeps a password.
 INSERT INTO USUARIOS (IDUSUARIO, LOGIN, SENHA, DICA, PERFILACESSO, RESTRINGEEMPR, EMPRESA)
-VALUES (1, 'ADMIN', '0629', NULL, 'ADMINISTRADOR', 2, NULL);
+VALUES (1, 'ADMIN', 'pbkdf2_sha256$120000$irNWsTXXnEMtXGO+WSoHYg==$HDGOVS9HbtL0vs7WZafYOw3ZQMR8XuXVLGwB1cyYcIE=', NULL,
+        'ADMINISTRADOR', 2, NULL);
 
 -- The defaults of the later settings come from the data fixes of the versioned upgrade, which a
 -- new database runs after these rows, as an old one does.

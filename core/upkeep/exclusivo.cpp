@@ -6,6 +6,7 @@
 
 #include "core/SchemaUpkeep.h"
 #include "core/conexoes.h"
+#include "core/senhas.h"
 #include "platform/db/Catalog.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Database.h"
@@ -145,6 +146,9 @@ bool muda_sozinho(db::Database& db, Tela& tela, QStringList& reescritas, Marca v
     try {
         db::Catalog cat(db);
         garante_estrutura(db, cat, reescritas, PassosEstrutura::Mudanca);
+        // a mend of the rows, as the steps' own: passwords kept as typed get their hashes
+        if (cifra_senhas_em_texto(db) > 0)
+            db.transaction().commitRetaining();
     } catch (const db::Error& e) {
         falha = e;
         try {

@@ -57,7 +57,8 @@ void esquece_marca_antiga(db::Database& db);
 // the end of the program was asked for; any other failure is thrown.
 bool entra(db::Database& db, const db::ConnectParams& params, Tela& tela);
 
-// The steps that change, run with the database to itself (the engine lets only this start in);
+// The steps that change and the passwords' mend (cifra_senhas_em_texto), run with the database to
+// itself (the engine lets only this start in);
 // then the database goes back as `volta` says: online, to the multi-user maintenance it was found
 // in, or, with no mark, left in someone else's single-user maintenance. False when the user left
 // while another start held the database.

@@ -35,7 +35,7 @@ struct PassoEstrutura
 // The level of the steps that change: raised with every such step added or changed, so that the
 // first start of a program with the new steps runs them, and a program of a lower level runs none
 // of them on a database a newer one brought forward.
-constexpr int NIVEL_ESTRUTURA = 2;
+constexpr int NIVEL_ESTRUTURA = 3;
 
 // The steps in their fixed order, read from the garante_*.sql files of the schema.
 const std::vector<PassoEstrutura>& passos_estrutura();

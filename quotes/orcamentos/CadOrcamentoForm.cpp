@@ -3,6 +3,7 @@
 #include "core/DM.h"
 #include "core/config.h"
 #include "core/direitos.h"
+#include "core/senhas.h"
 #include "core/sessao.h"
 #include "platform/db/Error.h"
 #include "platform/ui/BlocoTotais.h"
@@ -17,7 +18,6 @@
 #include "sales/consultas/abre_consultas.h"
 #include "sales/consultas/consultas_pedido.h"
 #include "sales/pedidos/CaixaSenha.h"
-#include "sales/pedidos/faturamento.h"
 #include "service_orders/os/ordens.h"
 
 #include <QComboBox>
@@ -453,7 +453,7 @@ bool TCadOrcamentoForm::gerencia()
         return true;
     QString senha;
     caixa_senha(S("ATENÇÃO"), S("Digite a senha de adminstrador para prosseguir:"), senha, this);
-    if (pedidos::senha_gerente_confere(senha, config::senha_master()))
+    if (senha_gerente_confere(senha, config::senha_master()))
         return true;
     ui::mensagem(S("Senha incorreta"), S("ERRO"), ui::Icon::Error);
     return false;

@@ -2,6 +2,7 @@
 
 #include "core/DM.h"
 #include "core/config.h"
+#include "core/senhas.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Messages.h"
 #include "sales/pedidos/CaixaSenha.h"
@@ -37,7 +38,7 @@ std::optional<pedidos::SessaoVenda> confere_gravacao(QWidget* pai, const pedidos
         for (const pedidos::Liberacao& l : c.liberacoes) {
             QString senha;
             caixa_senha(l.titulo, l.texto, senha, pai);
-            if (!pedidos::senha_gerente_confere(senha, config::senha_master())) {
+            if (!senha_gerente_confere(senha, config::senha_master())) {
                 ui::mensagem(QStringLiteral("Senha Incorreta."), QStringLiteral("ERRO"), ui::Icon::Error);
                 return std::nullopt;
             }

@@ -10,7 +10,6 @@
 #include "platform/db/Unidade.h"
 #include "stock/seriais/seriais.h"
 
-#include <QCryptographicHash>
 #include <QHash>
 #include <QMap>
 #include <QRandomGenerator>
@@ -200,20 +199,6 @@ ConferenciaFaturamento confere_faturamento(db::Database& db, int empresa, const 
         }
     }
     return r;
-}
-
-bool senha_gerente_confere(const QString& digitada, const QString& senhamaster)
-{
-    // with no password set, the text typed is compared with nothing: only an empty one matches
-    if (senhamaster.isEmpty() || digitada.isEmpty())
-        return digitada.isEmpty() && senhamaster.isEmpty();
-    // compared by digest, so the time taken tells nothing of how much of it matched
-    const QByteArray a = QCryptographicHash::hash(digitada.toUtf8(), QCryptographicHash::Sha256);
-    const QByteArray b = QCryptographicHash::hash(senhamaster.toUtf8(), QCryptographicHash::Sha256);
-    unsigned char d = 0;
-    for (int i = 0; i < a.size(); ++i)
-        d |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return d == 0;
 }
 
 QString pergunta_faturamento()

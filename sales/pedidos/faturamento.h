@@ -54,10 +54,6 @@ struct CreditoCliente
 };
 CreditoCliente credito_cliente(db::Database& db, int empresa, const Pedido& p, const QDate& hoje);
 
-// The typed text against the manager password (SENHAMASTER): equal, an empty answer included
-// when no password is set.
-bool senha_gerente_confere(const QString& digitada, const QString& senhamaster);
-
 // The question asked before billing.
 QString pergunta_faturamento();
 

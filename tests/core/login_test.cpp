@@ -2,6 +2,7 @@
 #include "core/LoginForm.h"
 #include "core/PrincipalForm.h"
 #include "core/SchemaUpkeep.h"
+#include "core/config.h"
 #include "core/helpers.h"
 #include "core/senhas.h"
 #include "core/sessao.h"
@@ -61,6 +62,7 @@ TEST_F(LoginTest, RightPasswordSignsInAndHandsTheSessionToTheWindow)
 TEST_F(LoginTest, WrongOrEmptyPasswordIsRefusedAndNothingIsWritten)
 {
     usuario(2, QStringLiteral("SEMSENHA"), QString());
+    const QString guardada = valor(QStringLiteral("select senha from usuarios where idusuario = 1")).toString();
     struct Caso { const char* login; const char* senha; };
     for (const Caso c : {Caso{"ADMIN", "1234"}, Caso{"ADMIN", ""}, Caso{"SEMSENHA", ""}, Caso{"ADMIN", "06299"}}) {
         SCOPED_TRACE(std::string(c.login) + "/" + c.senha);
@@ -85,7 +87,7 @@ TEST_F(LoginTest, WrongOrEmptyPasswordIsRefusedAndNothingIsWritten)
     }
     EXPECT_FALSE(ini::IniFile(config()).contains(QStringLiteral("geral"), QStringLiteral("login_usuario")));
     EXPECT_TRUE(valor(QStringLiteral("select ultimoacesso from usuarios where idusuario = 1")).isNull());
-    EXPECT_EQ(valor(QStringLiteral("select senha from usuarios where idusuario = 1")).toString(), QStringLiteral("0629"));
+    EXPECT_EQ(valor(QStringLiteral("select senha from usuarios where idusuario = 1")).toString(), guardada);
 }
 
 TEST_F(LoginTest, RestrictedUserIsRefusedAnotherCompanyBeforeThePasswordIsTested)
@@ -421,4 +423,67 @@ TEST_F(LoginBancoAntigoTest, UsersWithoutAPasswordEnterWithTheInitialOne)
     // every password is a hash now, the gerente's still his own
     EXPECT_EQ(valor(QStringLiteral("select count(*) from usuarios where senha starting with 'pbkdf2_sha256$'")).toInt(), 3);
     EXPECT_TRUE(senha_confere(QStringLiteral("4321"), valor(QStringLiteral("select senha from usuarios where idusuario = 3")).toString()));
+}
+
+// Passwords written as typed by a statement typed by hand, on a database this version brought
+// forward already: a start beside another computer leaves them, the login and the manager's check
+// reading them as they are, and the next start with no one else there keeps only their hashes.
+class SenhaDigitadaTest : public PrincipalTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* s : {"update usuarios set senha = 'SEGREDO' where idusuario = 1",
+                              "insert into usuarios (idusuario, login, senha, perfilacesso, restringeempr) values (2, 'CAIXA', '4321', 'ADMINISTRADOR', 2)",
+                              "update config set senhamaster = 'G3r3nte' where empresa = 1"})
+            db::execute(db, QString::fromLatin1(s));
+        db.transaction().commit();
+        db.disconnect();
+        define_pasta_programa(pasta());
+        ini::IniFile::setValue(config(), QStringLiteral("geral"), QStringLiteral("base"), path);
+        duracao_splash_ms() = 0;
+    }
+    void TearDown() override
+    {
+        PrincipalTest::TearDown();
+        duracao_splash_ms() = 3000;
+    }
+    void inicia()
+    {
+        programa.reset();
+        programa = std::make_unique<Programa>();
+        ASSERT_TRUE(inicia_programa(*programa, {}));
+        EXPECT_TRUE(caixas.messages().isEmpty()) << caixas.texts().join(u'|').toStdString();
+        DM->abre_empresa(1);
+    }
+    QStringList guardadas()
+    {
+        QStringList r;
+        for (const QVariantMap& l : db::le_linhas(DM->Database, QStringLiteral("select senha as s from usuarios union all"
+                                                                               " select senhamaster from config order by 1"), {}))
+            r << l.value(QStringLiteral("S")).toString();
+        return r;
+    }
+};
+
+TEST_F(SenhaDigitadaTest, ALaterStartAloneKeepsOnlyTheHashesOfPasswordsTypedInByHand)
+{
+    {
+        auto outro = segundoTerminal();
+        inicia();
+        EXPECT_EQ(guardadas(), (QStringList{QStringLiteral("4321"), QStringLiteral("G3r3nte"), QStringLiteral("SEGREDO")}))
+            << "another computer has the system open";
+        EXPECT_TRUE(senha_gerente_confere(QStringLiteral("G3r3nte"), config::senha_master()));
+        EXPECT_EQ(efetua_login(2, 1, QStringLiteral("4321")), ResultadoLogin::Ok);
+    }
+    inicia();
+    for (const QString& s : guardadas())
+        EXPECT_TRUE(s.startsWith(QStringLiteral("pbkdf2_sha256$"))) << s.toStdString();
+    for (auto [id, senha] : {std::pair{1, "segredo"}, {2, "4321"}})
+        EXPECT_EQ(efetua_login(id, 1, QString::fromLatin1(senha)), ResultadoLogin::Ok) << senha;
+    EXPECT_TRUE(senha_gerente_confere(QStringLiteral("G3r3nte"), config::senha_master()));
+    EXPECT_FALSE(senha_gerente_confere(QStringLiteral("g3r3nte"), config::senha_master()));
 }

@@ -1,3 +1,4 @@
+#include "core/senhas.h"
 #include "platform/db/Catalog.h"
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
@@ -56,6 +57,10 @@ TEST_F(NewDatabaseTest, HoldsTheCitiesAndTheSeedRows)
     u.open();
     ASSERT_FALSE(u.eof());
     EXPECT_EQ(u.value(QStringLiteral("LOGIN")).toString(), QStringLiteral("ADMIN"));
+    // the initial password only as its hash
+    const QString senha = db::scalar(db, QStringLiteral("select senha from usuarios where idusuario = 1")).toString();
+    EXPECT_FALSE(senha_em_texto(senha)) << senha.toStdString();
+    EXPECT_TRUE(senha_confere(QStringLiteral("0629"), senha));
     // the administrator's profile allows everything
     int permissoes = 0;
     for (int i = 0; i < u.columnCount(); ++i) {

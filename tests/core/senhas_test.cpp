@@ -71,3 +71,24 @@ TEST(Cores, ColourTextsOfTheSettingsFiles)
     for (const Caso& c : casos)
         EXPECT_EQ(cor_texto(QString::fromUtf8(c.texto)), c.cor) << c.texto;
 }
+
+// The manager password is typed exactly: its hash keeps the case, as the plain text an older
+// database kept is compared; with none set only the empty answer goes through.
+TEST(Senhas, ManagerPasswordKeepsItsCaseHashedOrPlainAndNoneTakesOnlyTheEmptyAnswer)
+{
+    const QString hash = hash_senha_gerente(QStringLiteral("G3r3nte"));
+    EXPECT_FALSE(senha_em_texto(hash));
+    EXPECT_FALSE(hash.contains(QStringLiteral("G3r3nte"), Qt::CaseInsensitive));
+    EXPECT_NE(hash, hash_senha_gerente(QStringLiteral("G3r3nte"))) << "salted";
+    EXPECT_TRUE(hash_senha_gerente(QString()).isEmpty()) << "no password stays no password";
+    struct Caso { const char* digitada; bool confere; };
+    const Caso casos[] = {{"G3r3nte", true}, {"G3R3NTE", false}, {"g3r3nte", false}, {"G3r3nt", false}, {"G3r3nte ", false}, {"", false}};
+    for (const QString& guardada : {hash, QStringLiteral("G3r3nte")})
+        for (const Caso& c : casos)
+            EXPECT_EQ(senha_gerente_confere(QString::fromUtf8(c.digitada), guardada), c.confere) << c.digitada << " / " << guardada.toStdString();
+    // the users' hash is of the upper-cased text: it is no manager password for the text as typed
+    EXPECT_FALSE(senha_gerente_confere(QStringLiteral("G3r3nte"), hash_senha(QStringLiteral("G3r3nte"))));
+    EXPECT_FALSE(senha_gerente_confere(QStringLiteral("0629"), QStringLiteral("pbkdf2_sha256$120000$c2Fs$")));
+    EXPECT_TRUE(senha_gerente_confere(QString(), QString()));
+    EXPECT_FALSE(senha_gerente_confere(QStringLiteral("G3r3nte"), QString()));
+}

@@ -1,6 +1,9 @@
 #include "apps/common/NovoBanco.h"
 #include "core/SchemaUpkeep.h"
 #include "core/VersaoBDForm.h"
+#include "core/config.h"
+#include "core/senhas.h"
+#include "core/sessao.h"
 #include "core/versaobd.h"
 #include "platform/db/Catalog.h"
 #include "tests/core/BancoAntigo.h"
@@ -331,6 +334,75 @@ TEST_F(AtualizacaoTest, StoredVersionThatIsNotANumberIsReportedAndChangesNothing
 }
 
 // ---- the lot balance ---------------------------------------------------------------------
+
+// A database whose users' and manager passwords an older version kept as typed (the manager's in
+// text of 30), with the e-mail and credit-bureau passwords beside them: the upgrade keeps only the
+// hashes of the first two, each user still enters with their own password, the manager password
+// is checked with its case, and the passwords sent to outside services stay as they were.
+TEST_F(AtualizacaoTest, TheUpgradeKeepsOnlyHashesOfTheUsersAndManagerPasswordsAndEveryoneStillEnters)
+{
+    const QString antigo = pasta() + QStringLiteral("/senhas.fdb");
+    {
+        ASSERT_TRUE(copia_banco(template_database(), antigo));
+        db::Database b;
+        b.connect({antigo});
+        // as the older version made the column
+        for (const char* s : {"ALTER TABLE CONFIG ADD SENHA_ANTIGA VARCHAR(30)", "ALTER TABLE CONFIG DROP SENHAMASTER",
+                              "ALTER TABLE CONFIG ALTER SENHA_ANTIGA TO SENHAMASTER"})
+            b.executeImmediate(QString::fromLatin1(s));
+        b.transaction().commit();
+        for (const char* s : {"update usuarios set senha = '0629' where idusuario = 1",
+                              "insert into usuarios (idusuario, login, senha, perfilacesso, restringeempr) values (2, 'CAIXA', 'ABC123', 'ADMINISTRADOR', 2)",
+                              "insert into empresa (idempresa, razao) values (2, 'SEM GERENTE')",
+                              "insert into config (idconfig, empresa, senhamaster) values (2, 2, '')",
+                              "update config set senhamaster = 'G3r3nte', spcsenha = 'Spc-Segredo1', oswsenha = 'Web-Segredo1' where empresa = 1",
+                              "insert into email (idemail, identifica, senha) values (1, 'LOJA', 'Mail-Segredo1')",
+                              "update versaobd set versao = '50025'"})
+            db::execute(b, QString::fromLatin1(s));
+        b.transaction().commit();
+    }
+    inicia(antigo, {QStringLiteral("-sc")});
+    auto f = dialogo();
+    clica(*f, "bt_atualizar");
+    EXPECT_EQ(caixas.texts(), (QStringList{kPergunta, kSucesso}));
+
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from usuarios where senha starting with 'pbkdf2_sha256$'")).toInt(), 2);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from usuarios where senha in ('0629', 'ABC123')")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("select senhamaster from config where empresa = 2")).toString(), QString())
+        << "no manager password stays none";
+    const QString gerente = valor(QStringLiteral("select senhamaster from config where empresa = 1")).toString();
+    EXPECT_TRUE(gerente.startsWith(QStringLiteral("pbkdf2_sha256$"))) << gerente.toStdString();
+    EXPECT_FALSE(gerente.contains(QStringLiteral("G3r3nte"), Qt::CaseInsensitive));
+    EXPECT_EQ(valor(QStringLiteral("select f.rdb$character_length from rdb$relation_fields r join rdb$fields f"
+                                   " on f.rdb$field_name = r.rdb$field_source"
+                                   " where r.rdb$relation_name = 'CONFIG' and r.rdb$field_name = 'SENHAMASTER'"))
+                  .toInt(),
+              200);
+    EXPECT_EQ(valor(QStringLiteral("select spcsenha || '|' || oswsenha from config where empresa = 1")).toString(),
+              QStringLiteral("Spc-Segredo1|Web-Segredo1"));
+    EXPECT_EQ(valor(QStringLiteral("select senha from email where idemail = 1")).toString(), QStringLiteral("Mail-Segredo1"));
+
+    struct Entrada { int usuario; const char* senha; ResultadoLogin r; };
+    for (const Entrada e : {Entrada{1, "0629", ResultadoLogin::Ok}, Entrada{2, "abc123", ResultadoLogin::Ok},
+                            Entrada{2, "ABC12", ResultadoLogin::SenhaIncorreta}, Entrada{1, "ABC123", ResultadoLogin::SenhaIncorreta}})
+        EXPECT_EQ(efetua_login(e.usuario, 1, QString::fromLatin1(e.senha)), e.r) << e.usuario << ' ' << e.senha;
+    EXPECT_TRUE(senha_gerente_confere(QStringLiteral("G3r3nte"), config::senha_master()));
+    for (const char* errada : {"g3r3nte", "G3R3NTE", ""})
+        EXPECT_FALSE(senha_gerente_confere(QString::fromLatin1(errada), config::senha_master())) << errada;
+
+    // a second run finds every password hashed already and leaves it
+    const auto guardadas = [] {
+        QStringList r;
+        for (const QVariantMap& l : db::le_linhas(DM->Database, QStringLiteral("select senha as s from usuarios union all"
+                                                                               " select senhamaster from config order by 1"), {}))
+            r << l.value(QStringLiteral("S")).toString();
+        return r;
+    };
+    const QStringList antes = guardadas();
+    pula_versao(DM->Database, QStringLiteral("50025"));
+    atualiza_banco(DM->Database, VERSAO_BANCO_PROGRAMA);
+    EXPECT_EQ(guardadas(), antes);
+}
 
 class LoteTest : public DbTest
 {

@@ -1,4 +1,5 @@
 #include "apps/common/Inicio.h"
+#include "core/senhas.h"
 #include "core/DM.h"
 #include "core/config.h"
 #include "core/configuracoes/ConfigCliForm.h"
@@ -244,6 +245,12 @@ TEST_F(ConfigFinTest, EveryColumnRoundTripsThroughItsControlAndACompanyWithoutRo
                 continue;
             const QString c = QString::fromUtf8(a.coluna);
             const QVariant gravado = (a.tabela == Tabela::Config ? cfg : its).value(c);
+            // the manager password is kept as its hash, which takes the text typed
+            if (c == u"SENHAMASTER") {
+                EXPECT_TRUE(senha_gerente_confere(esperado.value(c).toString(), gravado.toString())) << etapa;
+                EXPECT_FALSE(senha_em_texto(gravado.toString())) << etapa;
+                continue;
+            }
             EXPECT_TRUE(mesmo(gravado, esperado.value(c))) << etapa << ' ' << a.coluna << ": " << gravado.toString().toStdString()
                                                            << " != " << esperado.value(c).toString().toStdString();
         }

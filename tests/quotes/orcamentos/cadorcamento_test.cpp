@@ -8,6 +8,7 @@
 #include "service_orders/editor/CadOSForm.h"
 #include "sales/consultas/ConsultasPedidoForms.h"
 
+#include "core/senhas.h"
 #include "core/DM.h"
 #include "core/sessao.h"
 #include "platform/db/Query.h"
@@ -279,7 +280,8 @@ TEST_F(CadOrcamentoTest, ACopyUnderATypedNumberWithACommaIsRefused)
 }
 
 // F9 (the margin) and F10 (the current line's cost) only for the manager: user 1 at once, anyone
-// else after typing SENHAMASTER in the masked box; a wrong password shows only "Senha incorreta".
+// else after typing SENHAMASTER in the masked box, kept as its hash or as an older version kept it,
+// with its case; a wrong password shows only "Senha incorreta".
 TEST_F(CadOrcamentoTest, MarginAndCostOnlyForTheManager)
 {
     db::execute(DM->Database, T("insert into usuarios (idusuario, login) values (902, 'BETO')"));
@@ -292,16 +294,20 @@ TEST_F(CadOrcamentoTest, MarginAndCostOnlyForTheManager)
         const char* senhaMaster;
         const char* digitada; // nullptr: no password box expected
         bool mostra;
+        bool hash = false; // SENHAMASTER kept as the settings keep it now
     } casos[] = {
         {1, "g3r3nte", nullptr, true},
         {902, "g3r3nte", "g3r3nte", true},
         {902, "g3r3nte", "errada", false},
         {902, "g3r3nte", "", false},
         {902, "", "", true},
+        {902, "G3r3nte", "G3r3nte", true, true},
+        {902, "G3r3nte", "g3r3nte", false, true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.usuario << " " << c.senhaMaster << " " << (c.digitada ? c.digitada : "-"));
-        db::execute(DM->Database, T("update config set senhamaster = :s where empresa = 1"), {{"s", T(c.senhaMaster)}});
+        db::execute(DM->Database, T("update config set senhamaster = :s where empresa = 1"),
+                    {{"s", c.hash ? hash_senha_gerente(T(c.senhaMaster)) : T(c.senhaMaster)}});
         DM->Transaction().commitRetaining();
         // signed in as that user (the access row a login opens; no password hashing here)
         DM->AcessoQuery.close();

@@ -3,6 +3,7 @@
 // unit of work, and the reversal.
 
 #include "core/SchemaUpkeep.h"
+#include "core/senhas.h"
 #include "platform/db/Error.h"
 #include "platform/db/Unidade.h"
 #include "sales/pedidos/faturamento.h"

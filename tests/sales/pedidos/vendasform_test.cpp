@@ -2,6 +2,7 @@
 // that leaves nothing, a failed "Gravar" that keeps everything, and its keys.
 
 #include "core/Telas.h"
+#include "core/senhas.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Arquivos.h"
 #include "core/documentos/ui/BlocoPlano.h"
@@ -61,6 +62,25 @@ void entra(TVendasForm& f, const char* codigo, const char* qtde, const char* des
     if (obs)
         achar<QLineEdit>(f, "prod_obs")->setText(QString::fromLatin1(obs));
     f.incluirProduto();
+}
+
+// The order of one P1 for the client, "Faturado" on the term kind "Prazo": a client past its limit
+// is asked the manager password, the box answered by `senhas` in turn, the first line of each
+// prompt kept in `prompts`.
+void fatura_a_prazo(TVendasForm& f, Dialogos& dlg, QStringList& senhas, QStringList& prompts)
+{
+    dlg.quando<QDialog>([&](QDialog& d) {
+        ASSERT_EQ(d.objectName(), QStringLiteral("caixa_senha"));
+        prompts << d.findChild<QLabel*>(QStringLiteral("lbPrompt"))->text().section(u'\n', 0, 0);
+        QTest::keyClicks(d.findChild<QLineEdit*>(QStringLiteral("edSenha")), senhas.takeFirst());
+        d.findChild<QPushButton*>(QStringLiteral("btConfirmar"))->click();
+    });
+    novo_do_cliente(f);
+    entra(f, "P1", "1");
+    achar<QComboBox>(f, "STATUS")->setCurrentText(QStringLiteral("Faturado"));
+    f.lancar();
+    f.pedido().plano.at(0).forma = QStringLiteral("Prazo");
+    f.mostra();
 }
 
 void escaneia(TVendasForm& f, const char* texto)
@@ -545,19 +565,8 @@ TEST_F(VendasFormTest, WithNoManagerPasswordSetTheEmptyAnswerReleasesTheBilling)
     Dialogos dlg;
     QStringList senhas{QStringLiteral("1234"), QString(), QString()};
     QStringList prompts;
-    dlg.quando<QDialog>([&](QDialog& d) {
-        ASSERT_EQ(d.objectName(), QStringLiteral("caixa_senha"));
-        prompts << d.findChild<QLabel*>(QStringLiteral("lbPrompt"))->text().section(u'\n', 0, 0);
-        QTest::keyClicks(d.findChild<QLineEdit*>(QStringLiteral("edSenha")), senhas.takeFirst());
-        d.findChild<QPushButton*>(QStringLiteral("btConfirmar"))->click();
-    });
     TVendasForm f;
-    novo_do_cliente(f);
-    entra(f, "P1", "1");
-    achar<QComboBox>(f, "STATUS")->setCurrentText(QStringLiteral("Faturado"));
-    f.lancar();
-    f.pedido().plano.at(0).forma = QStringLiteral("Prazo");
-    f.mostra();
+    fatura_a_prazo(f, dlg, senhas, prompts);
     ui.clear();
     QTest::keyClick(&f, Qt::Key_F5);
     EXPECT_EQ(prompts, QStringList{QStringLiteral("LIMITE DE CRÉDITO ESTOURADO!")});
@@ -574,6 +583,35 @@ TEST_F(VendasFormTest, WithNoManagerPasswordSetTheEmptyAnswerReleasesTheBilling)
     EXPECT_FALSE(f.emEdicao());
     EXPECT_EQ(conta(QStringLiteral("vendas where status = 'Faturado'")), 1);
     EXPECT_EQ(conta(QStringLiteral("contasrec where idcontarec <> 700")), 1);
+}
+
+// The manager password as the settings keep it (its hash) releases the billing typed with its
+// case; the same letters in another case are a wrong password, and nothing is written.
+TEST_F(VendasFormTest, AManagerPasswordKeptAsItsHashReleasesTheBillingTypedWithItsCase)
+{
+    config(QStringLiteral("SENHAMASTER = '%1'").arg(hash_senha_gerente(QStringLiteral("G3r3nte"))));
+    exec("insert into grupofin (idgrupo, descricao, tipo, tipo2, empresa) values (102, 'Prazo', 'ES', 'Outros (a Prazo)', 1)");
+    exec("update clientes set limitecred = 0.5 where cod = '000010'");
+    DM->Transaction().commitRetaining();
+    UiScript ui;
+    Dialogos dlg;
+    QStringList senhas{QStringLiteral("g3r3nte"), QStringLiteral("G3r3nte")};
+    QStringList prompts;
+    TVendasForm f;
+    fatura_a_prazo(f, dlg, senhas, prompts);
+    ui.clear();
+    QTest::keyClick(&f, Qt::Key_F5);
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("LIMITE DE CRÉDITO ESTOURADO!")});
+    EXPECT_EQ(ui.texts(), QStringList{"Senha Incorreta."});
+    EXPECT_TRUE(f.emEdicao());
+    EXPECT_EQ(conta(QStringLiteral("vendas where idvenda <> 900")), 0);
+
+    ui.clear();
+    ui.answer(ui::Answer::Yes); // the confirmation
+    QTest::keyClick(&f, Qt::Key_F5);
+    EXPECT_TRUE(senhas.isEmpty());
+    EXPECT_FALSE(f.emEdicao());
+    EXPECT_EQ(conta(QStringLiteral("vendas where status = 'Faturado'")), 1);
 }
 
 // The bad values through the window: the entry row refuses them as it adds, "Gravar [F5]" refuses
