@@ -272,12 +272,17 @@ Recusa recusa(db::Database& db, const QString& inicio, const std::vector<int>& n
             saem.insert(saem.end(), e.deletar.begin(), e.deletar.end());
         }
         const bool um = desfazer.size() == 1;
-        QString t = inicio + u'\n'
-                    + (um ? QStringLiteral("Desfazer o reparcelamento? As contas do reparcelamento %1 serão excluídas e voltarão as contas que "
-                                           "ele substituiu: %2.")
-                          : QStringLiteral("Desfazer os reparcelamentos? As contas dos reparcelamentos %1 serão excluídas e voltarão as contas "
-                                           "que eles substituíram: %2."))
-                          .arg(numeros(saem), volta.join(QStringLiteral(", ")));
+        QString t = inicio + u'\n';
+        if (saem.empty()) // its rows all deleted by hand (a later one, whose undo comes first)
+            t += (um ? QStringLiteral("Desfazer o reparcelamento? Voltarão as contas que ele substituiu: %1.")
+                     : QStringLiteral("Desfazer os reparcelamentos? Voltarão as contas que eles substituíram: %1."))
+                     .arg(volta.join(QStringLiteral(", ")));
+        else
+            t += (um ? QStringLiteral("Desfazer o reparcelamento? As contas do reparcelamento %1 serão excluídas e voltarão as contas que "
+                                      "ele substituiu: %2.")
+                     : QStringLiteral("Desfazer os reparcelamentos? As contas dos reparcelamentos %1 serão excluídas e voltarão as contas "
+                                      "que eles substituíram: %2."))
+                     .arg(numeros(saem), volta.join(QStringLiteral(", ")));
         if (!excluidas.isEmpty())
             t += (um ? QStringLiteral("\nAs contas %1 do reparcelamento já foram excluídas; as que ele substituiu voltarão mesmo assim.")
                      : QStringLiteral("\nAs contas %1 dos reparcelamentos já foram excluídas; as que eles substituíram voltarão mesmo assim."))

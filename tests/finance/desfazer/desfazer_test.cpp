@@ -1557,3 +1557,37 @@ TEST_F(DesfazParadaTest, AnUndoStoppedAnywhereLeavesTheRenegotiationOrItsUndo)
 }
 
 } // namespace desfazer_t
+
+namespace desfazer_t {
+
+// A row of the renegotiation renegotiated again, and that later row deleted by hand: the order's
+// reversal first offers the later undo (nothing of it left to delete, its row comes back), then
+// the earlier one, and goes through with every table as before the billing.
+TEST_F(DesfazTest, ALaterRenegotiationWhoseRowsWereDeletedIsUndoneFirst)
+{
+    Feito f;
+    salva_pedido(f, {{"P1", "3", "50"}}, {{"Prazo", "50"}, {"Prazo", "50"}, {"Prazo", "50"}});
+    DM->Transaction().commitRetaining();
+    const auto antes = retrato({u("FATVENDAS.IDFATVENDAS"), u("VENDAS.STATUS"), u("VENDASDIA"), u("VENDASFLEXDEL")});
+    fatura_pedido(f);
+    renegocia("idvenda", f.pedido.idvenda);
+    renegocia_onde(u("idcontarec = 4"), {}, 1);
+    ASSERT_EQ(exclui_contarec(DM->Database, 7), QString());
+    DM->Transaction().commitRetaining();
+
+    QStringList perguntas;
+    segue_conselho([&] { pedidos::estorna_pedido(DM->Database, f.pedido); }, &perguntas);
+    ASSERT_EQ(perguntas.size(), 2);
+    EXPECT_TRUE(perguntas[0].endsWith(
+        u("\nDesfazer o reparcelamento? Voltarão as contas que ele substituiu: nº 4 (Reparcelamento, parcela 01/03, vencimento %1, "
+          "R$ 50,00, cliente MARIA).\nAs contas nº 7 do reparcelamento já foram excluídas; as que ele substituiu voltarão mesmo assim.")
+            .arg(kHoje.addDays(30).toString(u("dd/MM/yyyy")))))
+        << perguntas[0].toStdString();
+    EXPECT_TRUE(perguntas[1].contains(u("\nDesfazer o reparcelamento? As contas do reparcelamento nº 4, nº 5, nº 6 serão excluídas")))
+        << perguntas[1].toStdString();
+    DM->Transaction().commitRetaining();
+    EXPECT_EQ(diferencas_conteudo(antes, retrato({u("FATVENDAS.IDFATVENDAS"), u("VENDAS.STATUS"), u("VENDASDIA"), u("VENDASFLEXDEL")})),
+              QStringList());
+}
+
+} // namespace desfazer_t
