@@ -10,6 +10,7 @@
 #include "platform/ui/LinhaEntrada.h"
 #include "platform/ui/MoneyEdit.h"
 #include "registries/clientes/clientes.h"
+#include "finance/reparcela/reparcela.h"
 #include "registries/produtos/CadProdForm.h"
 #include "sales/pedidos/LotePedidoForm.h"
 #include "sales/pedidos/VendasForm.h"
@@ -789,4 +790,40 @@ TEST_F(VendasFormTest, ReversalOfAnOrderAnExchangeStandsOnIsRefusedBeforeTheQues
                                       "A troca continua valendo; para devolver o restante das mercadorias, use \"Troca / Devolução\"."});
     EXPECT_EQ(ui.messages().last().title, "ATENÇÃO");
     EXPECT_EQ(conta(QStringLiteral("vendas where status = 'Faturado'")) + conta(QStringLiteral("contasrec")), 2);
+}
+
+// "Estornar" on a billed order whose receivable was renegotiated: the refusal asks to undo the
+// renegotiation before the reversal's own question; "Sim" puts the receivable back, the order is
+// reversed with it, and no row of the renegotiation is left.
+TEST_F(VendasFormTest, ReversalOfARenegotiatedOrderUndoesTheRenegotiationByItsQuestion)
+{
+    exec("insert into vendas (idvenda, empresa, nvenda, status, nomecli) values (901, 1, '000901', 'Faturado', 'MARIA')");
+    exec("insert into contasrec (idcontarec, empresa, idvenda, valor, situacao, idcrediario, parcela, datavencto, nomeconta, cliente)"
+         " values (50, 1, 901, 30, 'a Receber', 0, '01/01', '2027-04-10', 'Venda 000901', 'MARIA')");
+    reparcela::Renegociacao r;
+    r.substituidas = {50};
+    r.plano = reparcela::simula(money::Centavos(3000), 2, QDate(2027, 5, 10), 30);
+    r.idcliente = QStringLiteral("0010");
+    r.cliente = QStringLiteral("MARIA");
+    r.empresa = 1;
+    ASSERT_EQ(reparcela::confirma(DM->Database, r, QDate(2027, 4, 1)), QString());
+    DM->Transaction().commitRetaining();
+    UiScript ui;
+    TVendasForm f;
+    f.show();
+    f.localizar(QStringLiteral("901"));
+    ui.clear();
+    achar<QPushButton>(f, "bt_estornar")->click();
+    const QStringList t = ui.texts();
+    ASSERT_EQ(t.size(), 3) << t.join(QStringLiteral("\n---\n")).toStdString();
+    EXPECT_EQ(t[0], QStringLiteral("Não é possível estornar o pedido 000901: suas contas a receber foram reparceladas e a dívida está agora nas "
+                                   "contas do reparcelamento nº 1 (parcela 01/02, vencimento 10/05/2027), nº 2 (parcela 02/02, vencimento "
+                                   "09/06/2027).\nDesfazer o reparcelamento? As contas do reparcelamento nº 1, nº 2 serão excluídas e voltarão "
+                                   "as contas que ele substituiu: nº 50 (pedido 000901, parcela 01/01, vencimento 10/04/2027, R$ 30,00, "
+                                   "cliente MARIA)."));
+    EXPECT_EQ(ui.messages().first().buttons, ui::Buttons::YesNo);
+    EXPECT_TRUE(t[1].startsWith(QStringLiteral("Confirma o estorno do pedido selecionado?"))) << t[1].toStdString();
+    EXPECT_EQ(t[2], QStringLiteral("Pedido estornado com sucesso!"));
+    EXPECT_EQ(conta(QStringLiteral("vendas where status = 'Estornado'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("contasrec")) + conta(QStringLiteral("contasrec_reparc_copias")) + conta(QStringLiteral("contasrec_reparc_novas")), 0);
 }
