@@ -27,6 +27,7 @@ bool Record::load(const QVariant& id)
     q.open();
     values_.clear();
     changed_.clear();
+    porRegra_.clear();
     if (q.eof()) {
         isNew_ = true;
         loadedId_ = QVariant();
@@ -47,6 +48,7 @@ void Record::clear()
     lidos_ = std::make_shared<Lidos>();
     values_.clear();
     changed_.clear();
+    porRegra_.clear();
     loadedId_ = QVariant();
     empresaDona_ = QVariant();
     isNew_ = true;
@@ -80,6 +82,15 @@ void Record::setValue(const QString& column, const QVariant& value)
     }
     values_.insert(key, value);
     changed_.insert(key);
+    porRegra_.remove(key);
+}
+
+void Record::setPorRegra(const QString& column, const QVariant& value)
+{
+    const QString key = checkIdentifier(column).toUpper();
+    values_.insert(key, value);
+    changed_.insert(key);
+    porRegra_.insert(key);
 }
 
 QStringList Record::changedColumns() const
@@ -113,6 +124,7 @@ QVariant Record::insert()
         q.bind(c, values_.value(c));
     q.exec();
     changed_.clear();
+    porRegra_.clear();
     loadedId_ = values_.value(idColumn_);
     empresaDona_ = values_.value(QStringLiteral("EMPRESA"));
     isNew_ = false;
@@ -158,6 +170,7 @@ void Record::update()
     for (const QString& c : changed_)
         lidos_->escritos.insert(c, values_.value(c));
     changed_.clear();
+    porRegra_.clear();
     loadedId_ = values_.value(idColumn_);
     empresaDona_ = values_.value(QStringLiteral("EMPRESA"));
 }
@@ -167,7 +180,7 @@ void Record::confereConcorrencia()
     // the columns written that were read from the row (not those only set by code)
     QStringList cols;
     for (const QString& c : changedColumns())
-        if (lidos_->valores.contains(c) && c != idColumn_)
+        if (lidos_->valores.contains(c) && c != idColumn_ && !porRegra_.contains(c))
             cols << c;
     if (cols.isEmpty())
         return;

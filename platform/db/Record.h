@@ -19,7 +19,7 @@ namespace db {
 // first re-reads the columns it writes under a lock and compares them with what was loaded: when
 // another terminal changed any of them since, nothing is written and the error says so (the
 // record keeps what was set, and a second update writes over the other terminal's change, now
-// known).
+// known). A column set by rule (setPorRegra) is written but never compared.
 class Record
 {
 public:
@@ -34,6 +34,10 @@ public:
     QVariant id() const { return value(idColumn_); }
     QVariant value(const QString& column) const;
     void setValue(const QString& column, const QVariant& value);
+    // A column the save sets by rule (an export's mark): written by the next update whatever was
+    // read, and never compared, since a change of it by another terminal is no edit this one
+    // would overwrite.
+    void setPorRegra(const QString& column, const QVariant& value);
     bool isChanged(const QString& column) const { return changed_.contains(column.toUpper()); }
     // The caption the form shows for the column: a refusal names the field by it, and by the
     // column's name where the form gives none.
@@ -67,6 +71,7 @@ private:
     };
     std::shared_ptr<Lidos> lidos_ = std::make_shared<Lidos>();
     QSet<QString> changed_;
+    QSet<QString> porRegra_; // of changed_, those set by rule
     QMap<QString, QString> rotulos_;
     QVariant loadedId_;
     QVariant empresaDona_; // EMPRESA as stored: a row stays with its company

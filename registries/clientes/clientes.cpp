@@ -84,8 +84,8 @@ QVariant grava_cliente(db::Database& db, db::Record& cliente, int empresa)
         }
         cliente.setValue(QStringLiteral("DATAALT"), QDate::currentDate());
         cliente.setValue(QStringLiteral("EMPRESA"), empresa);
-        cliente.setValue(QStringLiteral("VAR_MOBILE"), QStringLiteral("N"));
-        cliente.setValue(QStringLiteral("VAR_PAF"), QStringLiteral("N"));
+        cliente.setPorRegra(QStringLiteral("VAR_MOBILE"), QStringLiteral("N"));
+        cliente.setPorRegra(QStringLiteral("VAR_PAF"), QStringLiteral("N"));
         return cliente.post();
     });
     return id;

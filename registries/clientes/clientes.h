@@ -27,7 +27,8 @@ QString proximo_codigo_cliente(db::Database& db, int empresa);
 QString cliente_com_documento(db::Database& db, int empresa, const QString& digitos, const QString& texto);
 
 // Fills in what every save sets (code of a new client, dates, company, export flags), posts the
-// row, one unit of work. Returns the client's id.
+// row, one unit of work. Returns the client's id. The export flags go back to "N" on every save,
+// also over an export that marked the row meanwhile, so the client is sent again.
 QVariant grava_cliente(db::Database& db, db::Record& cliente, int empresa);
 
 // A new client row with the values a new client starts with.

@@ -333,8 +333,8 @@ GravacaoProduto grava_produto(db::Database& db, db::Record& produto, const Opcoe
         }
         p.setValue(QStringLiteral("DATAALT"), QDate::currentDate());
         poe_preco_compra_unidade(p);
-        p.setValue(QStringLiteral("VAR_MOBILE"), QStringLiteral("N"));
-        p.setValue(QStringLiteral("VAR_PAF"), QStringLiteral("N"));
+        p.setPorRegra(QStringLiteral("VAR_MOBILE"), QStringLiteral("N"));
+        p.setPorRegra(QStringLiteral("VAR_PAF"), QStringLiteral("N"));
         if (p.isNew())
             p.setValue(QStringLiteral("QTDEDISP"), 0.0);
         else if (p.isChanged(QStringLiteral("QTDEDISP")))

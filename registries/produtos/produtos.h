@@ -119,7 +119,7 @@ QString valida_valores_produto(const db::Record& produto, const QStringList& tab
 // with batches, and a product of (or into) a company the signed-in user is kept out of; for a new
 // product checks a typed code (or numbers an empty one) and the barcode and copies the code into
 // an empty barcode when asked; stamps DATAALT today and VAR_MOBILE,
-// VAR_PAF "N"; posts (a new row with QTDEDISP 0, an existing one never writes QTDEDISP); runs
+// VAR_PAF "N" (written on every save, also over an export that marked the row meanwhile); posts (a new row with QTDEDISP 0, an existing one never writes QTDEDISP); runs
 // the receiver; links the supplier codes its editor saved for it; all one unit of work. On a
 // refusal or an error nothing stays written and `produto` keeps its state (still new, with its
 // changes); on success it is the stored row.

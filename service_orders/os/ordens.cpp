@@ -561,7 +561,7 @@ Gravacao grava_os(db::Database& db, Documento& d, const ConfigOS& cfg, const Ses
             o.setValue(QStringLiteral("DATAALT"), s.agora.date());
             o.setValue(QStringLiteral("USUARIOALT"), s.login);
             o.setValue(QStringLiteral("EMPRESA"), s.empresa);
-            o.setValue(QStringLiteral("VAR_OSWEB"), QStringLiteral("N"));
+            o.setPorRegra(QStringLiteral("VAR_OSWEB"), QStringLiteral("N"));
             const QVariant id = o.post();
             for (const QString& marca : d.marcasNovas) {
                 db::Query q(db, QStringLiteral("insert into grupofin (idgrupo, descricao, tipo, empresa)"

@@ -39,6 +39,16 @@ INSERT INTO tb_empresas (codigodeacesso, empresa, cod_controle) VALUES ('ACESSO-
 )";
 }
 
+// A fresh database of the loopback MariaDB with the service's tables (named in `banco`), and the
+// access to it.
+inline mobile::Acesso novo_banco_mobile(QString& banco)
+{
+    MariaDbServidor& s = MariaDbServidor::instancia();
+    banco = s.novoBanco();
+    s.sql(banco, QString::fromUtf8(ddl_tabelas_mobile()));
+    return {QStringLiteral("127.0.0.1"), s.porta(), banco, s.usuario(), s.senha()};
+}
+
 // A fresh local database and a fresh remote one with the service's tables.
 class MobileTest : public DbTest
 {
@@ -46,15 +56,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        MariaDbServidor& s = MariaDbServidor::instancia();
-        ASSERT_TRUE(s.ativo());
-        banco = s.novoBanco();
-        s.sql(banco, QString::fromUtf8(ddl_tabelas_mobile()));
-        acesso.host = QStringLiteral("127.0.0.1");
-        acesso.porta = s.porta();
-        acesso.banco = banco;
-        acesso.usuario = s.usuario();
-        acesso.senha = s.senha();
+        ASSERT_TRUE(MariaDbServidor::instancia().ativo());
+        acesso = novo_banco_mobile(banco);
     }
     QList<QStringList> remoto(const QString& consulta) { return MariaDbServidor::instancia().linhas(banco, consulta); }
     void remotoSql(const QString& comandos) { MariaDbServidor::instancia().sql(banco, comandos); }
