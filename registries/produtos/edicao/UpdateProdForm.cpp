@@ -294,6 +294,7 @@ void TUpdateProdForm::pesquisa()
         return;
     }
     const int n = int(produtos_.size());
+    digitadas_.assign(produtos_.size(), Digitadas{});
     grade_->clearContents();
     grade_->setRowCount(std::max(n, 1));
     for (int i = 0; i < n; ++i)
@@ -312,10 +313,17 @@ void TUpdateProdForm::digitado(int linha, int coluna, const QString& texto)
     const std::optional<double> v = le_valor(texto);
     if (!v)
         return;
-    if (const int k = c::tabela_nova_margem(coluna))
+    const auto digitada = [&](int k, Digitada d) {
+        if (linha >= 0 && size_t(linha) < digitadas_.size())
+            digitadas_[size_t(linha)][size_t(k - 1)] = d;
+    };
+    if (const int k = c::tabela_nova_margem(coluna)) {
         celula(linha, c::novoPreco(k), texto_preco(preco_pela_margem(custo(linha), *v), casas_));
-    else if (const int k2 = c::tabela_novo_preco(coluna))
+        digitada(k, Digitada::Margem);
+    } else if (const int k2 = c::tabela_novo_preco(coluna)) {
         celula(linha, c::novaMargem(k2), texto_margem(margem_pelo_preco(custo(linha), *v)));
+        digitada(k2, Digitada::Preco);
+    }
 }
 
 void TUpdateProdForm::visualiza()
@@ -332,6 +340,8 @@ void TUpdateProdForm::visualiza()
             continue;
         celula(linha, c::novaMargem(k), texto_margem(m));
         celula(linha, c::novoPreco(k), texto_preco(preco_pela_margem(custo(linha), m), casas_));
+        if (size_t(linha) < digitadas_.size())
+            digitadas_[size_t(linha)][size_t(k - 1)] = Digitada::Margem;
     }
 }
 
@@ -404,13 +414,15 @@ void TUpdateProdForm::releRecusados(const AplicacaoEdicao& r)
     for (int linha = 0; linha < int(produtos_.size()); ++linha)
         celulas.push_back(celulasLinha(linha));
     std::vector<ProdutoEdicao> listados = produtos_;
+    std::vector<Digitadas> digitadas = digitadas_;
     try {
-        rele_recusados(DM->Database, r, listados, celulas, casas_);
+        rele_recusados(DM->Database, r, listados, celulas, casas_, &digitadas);
     } catch (const db::Error& e) {
         ui::erro(e.message());
         return;
     }
     produtos_ = std::move(listados);
+    digitadas_ = std::move(digitadas);
     const int n = int(produtos_.size());
     grade_->setRowCount(std::max(n, 1));
     for (int i = 0; i < n; ++i)

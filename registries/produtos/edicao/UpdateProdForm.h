@@ -51,6 +51,7 @@ private:
     int casas_ = 2;
     bool ocupado_ = false;
     std::vector<ProdutoEdicao> produtos_; // row i + 1 of the grid shows produtos_[i]
+    std::vector<Digitadas> digitadas_;    // per row, the cell of each table's pair typed last
     QTableWidget* grade_;
     QComboBox* grupo_;
     QLineEdit* descricao_;

@@ -370,7 +370,8 @@ AlteracaoProduto le_alteracao(const ProdutoEdicao& listado, const QStringList& c
     return a;
 }
 
-QStringList celulas_relidas(const ProdutoEdicao& antes, const ProdutoEdicao& agora, const QStringList& celulas, int casas)
+QStringList celulas_relidas(const ProdutoEdicao& antes, const ProdutoEdicao& agora, const QStringList& celulas, int casas,
+                            const Digitadas& digitadas)
 {
     using namespace col_edicao;
     const QStringList mostradas = celulas_edicao(antes, 0, casas);
@@ -378,6 +379,21 @@ QStringList celulas_relidas(const ProdutoEdicao& antes, const ProdutoEdicao& ago
     for (int c = 0; c < Total; ++c)
         if (editavel(c) && c < celulas.size() && celulas.at(c) != mostradas.value(c))
             r[c] = celulas.at(c);
+    // the cell worked out from the typed one follows the cost as it is now, as typing it here would
+    const double custo = numero(agora.precocusto);
+    for (int k = 1; k <= 3; ++k) {
+        const Digitada d = digitadas[size_t(k - 1)];
+        if (d == Digitada::Nenhuma)
+            continue;
+        const int digitada = d == Digitada::Margem ? novaMargem(k) : novoPreco(k);
+        const std::optional<double> v = le_valor(r[digitada]);
+        if (!v)
+            continue;
+        if (d == Digitada::Margem)
+            r[novoPreco(k)] = texto_preco(preco_pela_margem(custo, *v), casas);
+        else
+            r[novaMargem(k)] = texto_margem(margem_pelo_preco(custo, *v));
+    }
     return r;
 }
 
@@ -489,8 +505,9 @@ AplicacaoEdicao aplica_edicao(db::Database& db, int empresa, const QDate& hoje, 
 }
 
 void rele_recusados(db::Database& db, const AplicacaoEdicao& r, std::vector<ProdutoEdicao>& listados,
-                    std::vector<QStringList>& celulas, int casas)
+                    std::vector<QStringList>& celulas, int casas, std::vector<Digitadas>* digitadas)
 {
+    const auto digitadasDa = [&](size_t i) { return digitadas && i < digitadas->size() ? (*digitadas)[i] : Digitadas{}; };
     for (size_t i = listados.size(); i-- > 0;) {
         std::optional<ProdutoEdicao> agora;
         if (r.alterados.contains(listados[i].nprod))
@@ -501,10 +518,12 @@ void rele_recusados(db::Database& db, const AplicacaoEdicao& r, std::vector<Prod
             listados.erase(listados.begin() + std::ptrdiff_t(i));
             if (i < celulas.size())
                 celulas.erase(celulas.begin() + std::ptrdiff_t(i));
+            if (digitadas && i < digitadas->size())
+                digitadas->erase(digitadas->begin() + std::ptrdiff_t(i));
             continue;
         }
         if (i < celulas.size())
-            celulas[i] = celulas_relidas(listados[i], *agora, celulas[i], casas);
+            celulas[i] = celulas_relidas(listados[i], *agora, celulas[i], casas, digitadasDa(i));
         listados[i] = *agora;
     }
     for (size_t i = 0; i < celulas.size(); ++i)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -121,10 +122,17 @@ std::map<int, int> larguras_edicao(db::Database& db);
 // quantity or new price below zero, a text longer than its column (`larguras`).
 AlteracaoProduto le_alteracao(const ProdutoEdicao& listado, const QStringList& celulas, const std::map<int, int>& larguras = {});
 
+// Which cell of a price table's pair the user typed last, the other being worked out from it
+// ("Visualizar" types the margin); one per price table of a row.
+enum class Digitada : unsigned char { Nenhuma, Margem, Preco };
+using Digitadas = std::array<Digitada, 3>;
+
 // The cells of a row after its product was read again (`agora`): each editable cell the user left
 // as the search showed it (`antes`) shows the stored value now, the others keep what was typed;
-// the read-only cells show the product as it is now.
-QStringList celulas_relidas(const ProdutoEdicao& antes, const ProdutoEdicao& agora, const QStringList& celulas, int casas);
+// the read-only cells show the product as it is now. Of a table's new margin and new price, the
+// one typed last (`digitadas`) stays and the other is worked out again from the cost now.
+QStringList celulas_relidas(const ProdutoEdicao& antes, const ProdutoEdicao& agora, const QStringList& celulas, int casas,
+                            const Digitadas& digitadas = {});
 
 struct AplicacaoEdicao
 {
@@ -150,9 +158,9 @@ struct AplicacaoEdicao
 AplicacaoEdicao aplica_edicao(db::Database& db, int empresa, const QDate& hoje, const std::vector<AlteracaoProduto>& linhas,
                               const std::function<void(int, int)>& progresso = {});
 
-// After a refused run: in the listed products and their grid rows (`celulas`, one per product),
-// each product another terminal changed is read again (celulas_relidas) and each one it deleted
-// is taken out, so that a second run writes over the other terminal's change knowingly; the rows
-// are numbered again.
+// After a refused run: in the listed products and their grid rows (`celulas`, one per product,
+// and `digitadas` when given), each product another terminal changed is read again
+// (celulas_relidas) and each one it deleted is taken out, so that a second run writes over the
+// other terminal's change knowingly; the rows are numbered again.
 void rele_recusados(db::Database& db, const AplicacaoEdicao& r, std::vector<ProdutoEdicao>& listados,
-                    std::vector<QStringList>& celulas, int casas);
+                    std::vector<QStringList>& celulas, int casas, std::vector<Digitadas>* digitadas = nullptr);

@@ -115,6 +115,46 @@ TEST(EdicaoProdutosRegras, CellsShowAndReadNumbersTheBrazilianWay)
     }
 }
 
+// A row read again over a new cost: of each table's pair the cell typed last stays and the other is
+// worked out from the cost now; a cost of 0 or less works out 0; a pair never typed keeps its texts.
+TEST(EdicaoProdutosRegras, AfterTheReReadTheCellWorkedOutFollowsTheNewCost)
+{
+    ProdutoEdicao antes;
+    antes.nprod = QStringLiteral("001");
+    antes.descricao = QStringLiteral("ARRUELA");
+    antes.precocusto = 8.0;
+    const struct
+    {
+        const char* nome;
+        double custo;
+        Digitada digitada;
+        const char *margem, *preco;       // the pair as the grid held it
+        const char *novaMargem, *novoPreco; // the pair after the re-read
+    } casos[] = {
+        {"a typed price", 10, Digitada::Preco, "100,000", "16,00", "60,000", "16,00"},
+        {"a typed margin", 10, Digitada::Margem, "50,000", "12,00", "50,000", "15,00"},
+        {"a price over a zero cost", 0, Digitada::Preco, "100,000", "16,00", "0,000", "16,00"},
+        {"a margin over a negative cost", -1, Digitada::Margem, "50,000", "12,00", "50,000", "0,00"},
+        {"a pair not typed by keys is kept", 10, Digitada::Nenhuma, "50,000", "12,00", "50,000", "12,00"},
+        {"a typed cell left empty works nothing out", 10, Digitada::Margem, "", "12,00", "", "12,00"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        ProdutoEdicao agora = antes;
+        agora.precocusto = k.custo;
+        QStringList celulas = celulas_edicao(antes, 1, 2);
+        for (int t = 1; t <= 3; ++t) {
+            celulas[c::novaMargem(t)] = QString::fromUtf8(k.margem);
+            celulas[c::novoPreco(t)] = QString::fromUtf8(k.preco);
+        }
+        // the second table only: the others hold the same texts, typed by no key
+        const QStringList r = celulas_relidas(antes, agora, celulas, 2, {Digitada::Nenhuma, k.digitada, Digitada::Nenhuma});
+        EXPECT_EQ(r[c::novaMargem(2)] + u'|' + r[c::novoPreco(2)], QString::fromUtf8(k.novaMargem) + u'|' + QString::fromUtf8(k.novoPreco));
+        EXPECT_EQ(r[c::novaMargem(1)] + u'|' + r[c::novoPreco(3)], QString::fromUtf8(k.margem) + u'|' + QString::fromUtf8(k.preco));
+        EXPECT_EQ(r[c::PrecoCusto], texto_preco(k.custo, 2));
+    }
+}
+
 // ---- the screen and its run on a database
 
 namespace {
@@ -506,18 +546,81 @@ TEST_F(EdicaoProdutosTest, AnotherTerminalsChangesStayUnlessTypedOverAndThenRefu
     // the grid keeps what was typed over the products read again; the deleted one is gone
     ASSERT_EQ(grade(f)->rowCount(), 3);
     EXPECT_EQ(celula(f, 0, c::PrecoCusto), QStringLiteral("9,00"));
-    EXPECT_EQ(celula(f, 0, c::novoPreco(1)), QStringLiteral("12,00")) << "as typed";
+    EXPECT_EQ(celula(f, 0, c::novaMargem(1)), QStringLiteral("50")) << "as typed";
+    EXPECT_EQ(celula(f, 0, c::novoPreco(1)), QStringLiteral("13,50")) << "worked out again from the cost now";
     EXPECT_EQ(celula(f, 1, c::Descricao), QStringLiteral("BUCHA 6MM"));
     EXPECT_EQ(celula(f, 2, c::QtdeMin), QStringLiteral("4"));
     EXPECT_EQ(celula(f, 2, c::Numero), QStringLiteral("3"));
     caixas.clear();
     f.aplica();
     EXPECT_EQ(caixas.texts().value(1), QStringLiteral("Atualização ocorrida com sucesso."));
-    EXPECT_EQ(guardado("precovenda", "001").toDouble(), 12) << "written over the other terminal's change, now known";
+    EXPECT_EQ(guardado("precovenda", "001").toDouble(), 13.5) << "written over the other terminal's change, now known";
     EXPECT_EQ(guardado("descricao", "002").toString() + u'|' + guardado("ncmsh", "002").toString(), QStringLiteral("BUCHA 6MM|39269090"));
     EXPECT_EQ(guardado("qtdemin", "003").toDouble(), 4);
     EXPECT_EQ(abertos(), movimentos) << "the deleted product's count made no movement";
     EXPECT_EQ(valor_edicao(*segundoTerminal(), QStringLiteral("select count(*) from iprodmov where nprod = '004'")).toInt(), 0);
+}
+
+// Another terminal raises three costs after the search; here a price typed after a margin, a margin
+// typed, and a table previewed after a price typed. The run is refused; the grid keeps the cell
+// typed last of each pair and works the other out from the new cost, and the second run stores it.
+TEST_F(EdicaoProdutosTest, ARunRefusedOverANewCostWorksTheOtherCellOutFromItAgain)
+{
+    UiScript caixas;
+    TUpdateProdForm f;
+    f.show();
+    f.pesquisa();
+    ASSERT_EQ(celula(f, 3, c::Codigo), QStringLiteral("004"));
+    digita(f, 0, c::novaMargem(1), QStringLiteral("50")); // ARRUELA, cost 8
+    digita(f, 0, c::novoPreco(1), QStringLiteral("16"));
+    EXPECT_EQ(celula(f, 0, c::novaMargem(1)), QStringLiteral("100,000"));
+    digita(f, 2, c::novaMargem(1), QStringLiteral("25")); // CABO, cost 4
+    EXPECT_EQ(celula(f, 2, c::novoPreco(1)), QStringLiteral("5,00"));
+    digita(f, 3, c::novoPreco(2), QStringLiteral("13")); // DISCO, cost 10, then the preview of table 2
+    f.findChild<QDoubleSpinBox*>(QStringLiteral("AdvEdit1"))->setValue(10);
+    f.findChild<QComboBox*>(QStringLiteral("sComboBox1"))->setCurrentIndex(1);
+    f.visualiza();
+    EXPECT_EQ(celula(f, 3, c::novoPreco(2)), QStringLiteral("11,00"));
+    auto outro = segundoTerminal();
+    for (const auto& [nprod, custo] : {std::pair{"001", 10}, {"003", 5}, {"004", 12}})
+        db::execute(*outro, QStringLiteral("update produtos set precocusto = :c where nprod = :n and empresa = 1"),
+                    {{QStringLiteral("c"), custo}, {QStringLiteral("n"), QString::fromLatin1(nprod)}});
+    outro->transaction().commit();
+
+    f.aplica();
+    ASSERT_EQ(caixas.texts().size(), 2);
+    EXPECT_TRUE(caixas.texts()[1].startsWith(QStringLiteral("Outro terminal alterou produtos depois da pesquisa:\nProduto 001 (Preco Custo)\n"
+                                                             "Produto 003 (Preco Custo)\nProduto 004 (Preco Custo)\nNada foi gravado.")))
+        << caixas.texts()[1].toStdString();
+    const struct
+    {
+        int linha, tabela;
+        const char *margem, *preco;
+    } relidas[] = {
+        {0, 1, "60,000", "16"},  // the price typed last stays
+        {2, 1, "25", "6,25"},    // the margin typed
+        {3, 2, "10,000", "13,20"}, // the preview's margin
+    };
+    for (const auto& r : relidas) {
+        SCOPED_TRACE(r.linha);
+        EXPECT_EQ(celula(f, r.linha, c::novaMargem(r.tabela)), QString::fromLatin1(r.margem));
+        EXPECT_EQ(celula(f, r.linha, c::novoPreco(r.tabela)), QString::fromLatin1(r.preco));
+    }
+
+    caixas.clear();
+    f.aplica();
+    EXPECT_EQ(caixas.texts().value(1), QStringLiteral("Atualização ocorrida com sucesso."));
+    const struct
+    {
+        const char *nprod, *preco, *margem;
+        double precoGuardado, margemGuardada;
+    } guardados[] = {{"001", "precovenda", "plucro", 16, 60}, {"003", "precovenda", "plucro", 6.25, 25}, {"004", "precovenda2", "plucro2", 13.2, 10}};
+    for (const auto& g : guardados) {
+        SCOPED_TRACE(g.nprod);
+        auto depois = segundoTerminal();
+        EXPECT_DOUBLE_EQ(produto(*depois, g.preco, g.nprod).toDouble(), g.precoGuardado);
+        EXPECT_DOUBLE_EQ(produto(*depois, g.margem, g.nprod).toDouble(), g.margemGuardada);
+    }
 }
 
 TEST_F(EdicaoProdutosTest, AFailureInTheMiddleLeavesNoProductChangedAndNoMovement)
