@@ -107,10 +107,10 @@ void BlocoTotais::setValor(const QString& chave, const money::Decimal& v)
 
 void BlocoTotais::emiteDigitado(const QString& chave)
 {
-    // a text the box refuses changes nothing: the document keeps its last figures
-    for (const auto& [c, m] : campos_)
-        if (recusado(c))
-            return;
+    // a text the box refuses changes nothing: the document keeps that box's last figure, and a
+    // figure typed in another box still reaches it
+    if (recusado(chave))
+        return;
     digitando_ = chave;
     Q_EMIT digitado(chave);
     digitando_.clear();

@@ -14,8 +14,8 @@ class MoneyEdit;
 // The totals block of a document: labelled number boxes side by side, each under a key (its
 // objectName). Read-only boxes show what the document computed; typed boxes report each
 // keystroke (`digitado`) and leaving (`saiu`) so the document's rules recompute. While a typed box
-// holds a text it refuses, no keystroke is reported: the document keeps its last figures and
-// refuses the text at its action (`confere`).
+// holds a text it refuses, its keystrokes are not reported: the document keeps that box's last
+// figure (the other boxes report theirs) and refuses the text at its action (`confere`).
 class BlocoTotais : public QGroupBox
 {
     Q_OBJECT

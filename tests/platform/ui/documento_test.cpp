@@ -444,9 +444,9 @@ TEST(LinhaEntrada, ARefusedTextChangesNoOtherBoxAndStopsIncluirAtItsBox)
 
 // A totals box read on every key: a refused text ("1..5") reports no key past the last figure
 // read, the block reads that figure and keeps the text as typed once left and whatever the document
-// shows, until its action refuses it with the focus on the box; out of editing, the box shows the
-// document's figure again.
-TEST(BlocoTotais, ARefusedTextLeavesTheFiguresAsTheyWereUntilTheActionRefusesIt)
+// shows, until its action refuses it with the focus on the box; a figure typed in another box
+// meanwhile reaches the document; out of editing, the box shows the document's figure again.
+TEST(BlocoTotais, ARefusedTextHoldsBackOnlyItsOwnFigureUntilTheActionRefusesIt)
 {
     UiScript ui;
     QWidget janela;
@@ -483,15 +483,18 @@ TEST(BlocoTotais, ARefusedTextLeavesTheFiguresAsTheyWereUntilTheActionRefusesIt)
     EXPECT_EQ(frete, Decimal(1));
     EXPECT_EQ(t->valor(QStringLiteral("FRETE")), Decimal(1));
     EXPECT_EQ(t->campo(QStringLiteral("TOTAL"))->text(), QStringLiteral("101,00"));
-    // another box typed while it holds the text changes nothing either
+    // another box typed while it holds the text reaches the document, key by key
     auto* desc = t->campo(QStringLiteral("DESC"));
     desc->setFocus();
+    desc->selectAll();
     QTest::keyClicks(desc, QStringLiteral("5"));
-    EXPECT_EQ(desconto, Decimal());
+    EXPECT_EQ(desconto, Decimal(5));
+    EXPECT_EQ(t->campo(QStringLiteral("TOTAL"))->text(), QStringLiteral("96,00"));
     outro->setFocus();
     mostra();
     EXPECT_EQ(caixa->text(), QStringLiteral("1..5"));
-    EXPECT_EQ(t->campo(QStringLiteral("TOTAL"))->text(), QStringLiteral("101,00"));
+    EXPECT_EQ(desc->text(), QStringLiteral("5,00"));
+    EXPECT_EQ(t->campo(QStringLiteral("TOTAL"))->text(), QStringLiteral("96,00"));
     EXPECT_TRUE(ui.texts().isEmpty()) << "no word until the action";
     EXPECT_FALSE(t->confere());
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Valor inválido, proceda a correção.")});

@@ -587,3 +587,42 @@ TEST_F(CadOrcamentoTest, ARefusedFigureStopsIncluirAndGravarAtItsBox)
     EXPECT_TRUE(f.orcamento().totais.frete.zero());
     EXPECT_EQ(diferencas_conteudo(antes, conteudo_tabelas(DM->Database)), QStringList{});
 }
+
+// "FRETE / DESLOCAMENTO" left refused ("1..5"), then "DESCONTO R$" typed by keys: the discount
+// reaches the quote and its sub-total at once and stays once left and once the freight is mended;
+// the quote is stored with both.
+TEST_F(CadOrcamentoTest, AFigureTypedBesideARefusedBoxReachesTheQuoteAndItsTotal)
+{
+    UiScript caixas;
+    TCadOrcamentoForm f;
+    f.novo();
+    ASSERT_TRUE(abre(f));
+    enter(f, "IDCLIENTE", T("7"));
+    enter(f, "prod_codigo", T("101"));
+    QTest::keyClick(achar<QLineEdit>(f, "prod_obs"), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(f.orcamento().produtos.size(), 1u) << caixas.texts().join(u'|').toStdString();
+    auto* frete = achar<ui::MoneyEdit>(f, "VLFRETE");
+    auto* desconto = achar<ui::MoneyEdit>(f, "DESCONTO");
+    auto* total = achar<ui::MoneyEdit>(f, "VALORTOTAL2");
+    digita(f, "VLFRETE", T("1..5")); // "1." on the way is a valid 1
+    QTest::keyClick(frete, Qt::Key_Tab);
+    EXPECT_EQ(total->text(), T("101,00"));
+    desconto->setFocus();
+    digita(f, "DESCONTO", T("10"));
+    EXPECT_EQ(f.orcamento().totais.desc, money::Decimal(10));
+    EXPECT_EQ(total->text(), T("91,00"));
+    QTest::keyClick(desconto, Qt::Key_Tab);
+    EXPECT_EQ(desconto->text(), T("10,00"));
+    EXPECT_EQ(frete->text(), T("1..5"));
+
+    frete->setFocus();
+    digita(f, "VLFRETE", T("2"));
+    QTest::keyClick(frete, Qt::Key_Tab);
+    EXPECT_EQ(desconto->text(), T("10,00")) << "the freight mended, the discount stays";
+    EXPECT_EQ(total->text(), T("92,00"));
+    ASSERT_TRUE(f.gravar()) << caixas.texts().join(u'|').toStdString();
+    EXPECT_EQ(db::scalar(*segundoTerminal(), T("select cast(vlfrete as numeric(9, 2)) || '|' || cast(desconto as numeric(9, 2)) || '|'"
+                                                " || cast(valortotal2 as numeric(9, 2)) from orcamento"))
+                  .toString(),
+              T("2.00|10.00|92.00"));
+}

@@ -711,6 +711,51 @@ TEST_F(VendasFormTest, ARefusedFigureStopsIncluirAndGravarAtItsBox)
     EXPECT_EQ(diferencas_conteudo(antes, conteudo_tabelas(DM->Database)), QStringList{});
 }
 
+// "Frete" left refused ("1..5"), then "Acréscimo R$" typed by keys: its figure reaches the order and
+// the total at once and stays once left; "Frete" mended, both are in the total and in the row stored.
+TEST_F(VendasFormTest, AFigureTypedBesideARefusedBoxReachesTheOrderAndItsTotal)
+{
+    UiScript ui;
+    TVendasForm f;
+    novo_do_cliente(f);
+    ASSERT_TRUE(abre(f));
+    entra(f, "P3", "2"); // 3,00
+    auto* frete = achar<ui::MoneyEdit>(f, "TOTALFRETE");
+    auto* acrescimo = achar<ui::MoneyEdit>(f, "TOTALACR");
+    auto* total = achar<ui::MoneyEdit>(f, "TOTALVENDA");
+    const auto tecla = [](ui::MoneyEdit* caixa, const char* texto) {
+        caixa->setFocus();
+        caixa->selectAll();
+        QTest::keyClicks(caixa, QString::fromLatin1(texto));
+    };
+    tecla(frete, "1..5"); // "1." on the way is a valid 1
+    QTest::keyClick(frete, Qt::Key_Tab);
+    tecla(acrescimo, "5");
+    EXPECT_EQ(f.pedido().totais.acr, Decimal(5));
+    EXPECT_EQ(total->text(), QStringLiteral("9,00"));
+    QTest::keyClick(acrescimo, Qt::Key_Tab);
+    EXPECT_EQ(acrescimo->text(), QStringLiteral("5,00")) << "left, the figure typed, never 0,00";
+    EXPECT_EQ(frete->text(), QStringLiteral("1..5"));
+    EXPECT_EQ(total->text(), QStringLiteral("9,00"));
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
+
+    tecla(frete, "2");
+    QTest::keyClick(frete, Qt::Key_Tab);
+    EXPECT_EQ(acrescimo->text(), QStringLiteral("5,00"));
+    EXPECT_EQ(total->text(), QStringLiteral("10,00"));
+    f.lancar();
+    QTest::keyClick(&f, Qt::Key_F5);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
+    ASSERT_FALSE(f.emEdicao());
+    auto outro = segundoTerminal();
+    const auto guardado = [&](const char* coluna) {
+        return db::scalar(*outro, QStringLiteral("select %1 from vendas where idvenda <> 900").arg(QLatin1String(coluna))).toDouble();
+    };
+    EXPECT_EQ(guardado("totalacr"), 5);
+    EXPECT_EQ(guardado("totalfrete"), 2);
+    EXPECT_EQ(guardado("totalvenda"), 10);
+}
+
 // Typed by keys and left by Tab, a quantity "0.250" is a quarter and a price "12.36" twelve reais
 // and thirty-six: the row, the line added and the row stored hold what the boxes showed.
 TEST_F(VendasFormTest, ALineTypedByKeysIsAddedAndStoredAsTheBoxesShowedIt)
