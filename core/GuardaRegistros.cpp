@@ -12,3 +12,11 @@ db::Guarda guarda_registros()
 {
     return {limite_busca, avisa_limite_registros};
 }
+
+db::Guarda guarda_registros(bool& recusada)
+{
+    return {limite_busca, [&recusada] {
+                recusada = true;
+                avisa_limite_registros();
+            }};
+}

@@ -1,6 +1,7 @@
 #include "quotes/orcamentos/FrameOrcamentos.h"
 
 #include "core/DM.h"
+#include "core/GuardaRegistros.h"
 #include "core/config.h"
 #include "core/direitos.h"
 #include "core/email/abre_email.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 
 using orcamentos::S;
 
@@ -52,6 +54,7 @@ TFrameOrcamentos::TFrameOrcamentos(QWidget* parent) : ui::ListaFrame(DM->Databas
     setPermissoes(permissoes_lista({Direito{"COM_ORC_CAD"}, Direito{"COM_ORC_ALT"}, Direito{"COM_ORC_DEL"}, {}, {}}));
     setSituacoes(QStringList{S("Todos")} + orcamentos::situacoes(), 1);
     setPeriodo({S("Nenhum"), S("Emissão")});
+    setGuarda(guarda_registros(recusada_));
     grade_->setLayoutIni(arquivo_programa(S("tabelas.ini")), S("ORCAMENTOS"));
     cadastrar_->setText(S("Novo Orçamento"));
     inativos_->hide();
@@ -150,6 +153,9 @@ db::Consulta TFrameOrcamentos::consulta(int, const QString&) { return orcamentos
 
 void TFrameOrcamentos::linhasMudaram()
 {
+    // a refused search leaves the status boxes as the last one listed made them
+    if (std::exchange(recusada_, false))
+        return;
     std::vector<money::Decimal> s(4);
     try {
         s = orcamentos::somas_por_status(DM->Database, consulta(0, {}));

@@ -12,7 +12,7 @@ class MoneyEdit;
 
 // The "Orçamentos" tab: the company's quotes by period, status, seller, client name and number,
 // coloured by status with the total per status; new, change, delete and copy ("Espelhar
-// Orçamento"). The printout and its e-mail come with the quote's printout.
+// Orçamento"). A search or a sort past the records' limit is refused and lists nothing. The printout and its e-mail come with the quote's printout.
 class TFrameOrcamentos : public ui::ListaFrame
 {
     Q_OBJECT
@@ -45,4 +45,5 @@ private:
     std::array<ui::MoneyEdit*, 4> somas_{};
     orcamentos::ConfigOrcamento cfg_;
     std::vector<orcamentos::TipoNumero> tiposCampo_; // the additional fields the number kinds offer
+    bool recusada_ = false;                           // the size guard refused the last search
 };

@@ -68,12 +68,7 @@ TFrameListaVendas::TFrameListaVendas(QWidget* parent) : ui::ListaFrame(DM->Datab
     setCampoDescricao(SF("NVENDA"));
     setNomePlanilha(SF("Pedidos de Venda"));
     // a refused search keeps the footer of the last accepted one
-    db::Guarda g = guarda_registros();
-    setGuarda({g.limite, [this, recusa = g.recusa] {
-                   recusada_ = true;
-                   if (recusa)
-                       recusa();
-               }});
+    setGuarda(guarda_registros(recusada_));
     grade_->setMarcavel(true);
     grade_->modelo()->setNegritoMarcadas(true);
     grade_->setOrdem(0);

@@ -106,13 +106,7 @@ TFrameProdutos::TFrameProdutos(QWidget* parent) : ui::ListaFrame(DM->Database, c
     grade_->setCampoDigitacao(QStringLiteral("DESCRICAO"));
     grade_->setLayoutIni(arquivo_programa(QStringLiteral("tabelas.ini")), QStringLiteral("PRODUTOS"));
     // the guard's box, and a note that it refused (a header click then keeps the rows)
-    db::Guarda guarda = guarda_registros();
-    guarda.recusa = [this, recusa = guarda.recusa] {
-        recusada_ = true;
-        if (recusa)
-            recusa();
-    };
-    setGuarda(guarda);
+    setGuarda(guarda_registros(recusada_));
 
     // "Exportar" and "Outros"
     setExportar();

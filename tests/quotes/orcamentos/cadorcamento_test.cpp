@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QTest>
 
 namespace {
@@ -625,4 +626,60 @@ TEST_F(CadOrcamentoTest, AFigureTypedBesideARefusedBoxReachesTheQuoteAndItsTotal
                                                 " || cast(valortotal2 as numeric(9, 2)) from orcamento"))
                   .toString(),
               T("2.00|10.00|92.00"));
+}
+
+// The list's search-size guard: over "Limite de registros" a search, and a sort by a column's
+// heading, are refused with the lists' box and leave the grid empty and the status sums as the last
+// search listed them; at the limit every quote is listed.
+TEST_F(CadOrcamentoTest, TheListRefusesASearchOrASortPastTheRecordsLimit)
+{
+    db::execute(DM->Database, T("update config set limitereg = 3 where empresa = 1"));
+    for (int i = 1; i <= 4; ++i)
+        db::execute(DM->Database, T("insert into orcamento (idorcamento, empresa, norcamento, status, nomecli, data, valortotal3)"
+                                    " values (:id, 1, :n, 'Aguard. Aprovação', :cli, current_date, :v)"),
+                    {{T("id"), i}, {T("n"), QStringLiteral("00000%1").arg(i)}, {T("cli"), i <= 2 ? T("ANA") : T("BRUNO")}, {T("v"), 10 * i}});
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+    UiScript caixas;
+    TFrameOrcamentos lista;
+    lista.resize(1366, 768);
+    ASSERT_TRUE(abre(lista));
+    auto* cliente = achar<QLineEdit>(lista, "ed_cliente");
+    cliente->setFocus();
+    QTest::keyClicks(cliente, T("ANA"));
+    QTest::keyClick(cliente, Qt::Key_Return);
+    ASSERT_EQ(lista.linhas(), 2);
+    EXPECT_EQ(lista.soma(0)->text(), T("30,00"));
+    EXPECT_TRUE(caixas.texts().isEmpty());
+
+    const QString aviso = T("Sua busca retornou mais de 3 registros.\nRedefina a busca e tente novamente.");
+    cliente->clear();
+    QTest::keyClick(cliente, Qt::Key_Return);
+    EXPECT_EQ(caixas.texts(), QStringList{aviso});
+    EXPECT_EQ(caixas.messages().value(0).title, T("ATENÇÃO"));
+    EXPECT_EQ(lista.linhas(), 0);
+    EXPECT_EQ(lista.soma(0)->text(), T("30,00")) << "the sums of the last search listed";
+
+    QHeaderView* h = lista.grade()->horizontalHeader();
+    int colunaCliente = -1;
+    for (int c = 0; c < h->count(); ++c)
+        if (lista.grade()->model()->headerData(c, Qt::Horizontal).toString() == T("Cliente"))
+            colunaCliente = c;
+    ASSERT_GE(colunaCliente, 0);
+    const auto clicaCabecalho = [&] {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(colunaCliente) + 5, h->height() / 2));
+    };
+    caixas.clear();
+    clicaCabecalho();
+    EXPECT_EQ(caixas.texts(), QStringList{aviso}) << "a sort is a search again";
+    EXPECT_EQ(lista.linhas(), 0);
+
+    db::execute(DM->Database, T("update config set limitereg = 4 where empresa = 1"));
+    DM->Transaction().commitRetaining();
+    DM->abre_empresa(1);
+    caixas.clear();
+    clicaCabecalho();
+    EXPECT_TRUE(caixas.texts().isEmpty()) << caixas.texts().join(u'|').toStdString();
+    EXPECT_EQ(lista.linhas(), 4);
+    EXPECT_EQ(lista.soma(0)->text(), T("100,00"));
 }
