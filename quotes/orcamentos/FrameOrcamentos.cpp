@@ -153,8 +153,11 @@ db::Consulta TFrameOrcamentos::consulta(int, const QString&) { return orcamentos
 
 void TFrameOrcamentos::linhasMudaram()
 {
-    // a refused search leaves the status boxes as the last one listed made them
-    if (std::exchange(recusada_, false))
+    // a refused search leaves the status boxes as the last one listed made them, and a sort by a
+    // heading (a search again, in another order) leaves them too
+    const std::pair<int, bool> ordem{grade_->ordem(), grade_->decrescente()};
+    const std::optional<std::pair<int, bool>> antes = std::exchange(ordem_, ordem);
+    if (std::exchange(recusada_, false) || (antes && *antes != ordem))
         return;
     std::vector<money::Decimal> s(4);
     try {

@@ -3,6 +3,9 @@
 #include "platform/ui/ListaFrame.h"
 #include "quotes/orcamentos/orcamentos.h"
 
+#include <optional>
+#include <utility>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -12,7 +15,8 @@ class MoneyEdit;
 
 // The "Orçamentos" tab: the company's quotes by period, status, seller, client name and number,
 // coloured by status with the total per status; new, change, delete and copy ("Espelhar
-// Orçamento"). A search or a sort past the records' limit is refused and lists nothing. The printout and its e-mail come with the quote's printout.
+// Orçamento"). A search or a sort past the records' limit is refused and lists nothing; a sort by
+// a column's heading leaves the status sums as they were. The printout and its e-mail come with the quote's printout.
 class TFrameOrcamentos : public ui::ListaFrame
 {
     Q_OBJECT
@@ -46,4 +50,5 @@ private:
     orcamentos::ConfigOrcamento cfg_;
     std::vector<orcamentos::TipoNumero> tiposCampo_; // the additional fields the number kinds offer
     bool recusada_ = false;                           // the size guard refused the last search
+    std::optional<std::pair<int, bool>> ordem_;       // the grid's sort at the last search
 };

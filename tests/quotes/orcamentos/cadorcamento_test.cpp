@@ -630,7 +630,8 @@ TEST_F(CadOrcamentoTest, AFigureTypedBesideARefusedBoxReachesTheQuoteAndItsTotal
 
 // The list's search-size guard: over "Limite de registros" a search, and a sort by a column's
 // heading, are refused with the lists' box and leave the grid empty and the status sums as the last
-// search listed them; at the limit every quote is listed.
+// search listed them; at the limit every quote is listed, a sort keeping the sums and a search
+// summing them again.
 TEST_F(CadOrcamentoTest, TheListRefusesASearchOrASortPastTheRecordsLimit)
 {
     db::execute(DM->Database, T("update config set limitereg = 3 where empresa = 1"));
@@ -680,6 +681,9 @@ TEST_F(CadOrcamentoTest, TheListRefusesASearchOrASortPastTheRecordsLimit)
     caixas.clear();
     clicaCabecalho();
     EXPECT_TRUE(caixas.texts().isEmpty()) << caixas.texts().join(u'|').toStdString();
+    EXPECT_EQ(lista.linhas(), 4);
+    EXPECT_EQ(lista.soma(0)->text(), T("30,00")) << "a sort leaves the sums";
+    QTest::keyClick(cliente, Qt::Key_Return);
     EXPECT_EQ(lista.linhas(), 4);
     EXPECT_EQ(lista.soma(0)->text(), T("100,00"));
 }
