@@ -1,5 +1,7 @@
 #include "platform/ui/Formulario.h"
 
+#include "platform/ui/Janela.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -223,6 +225,8 @@ void ordena_tab_ao_mostrar(QWidget* tela)
 
 void mostrada(QWidget* w)
 {
+    if (w->isWindow())
+        cabe_na_tela(w);
     const QVariant ordem = w->property(kOrdem);
     if (ordem.isValid()) {
         if (!ordem.toBool())

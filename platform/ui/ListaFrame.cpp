@@ -11,6 +11,7 @@
 #include "platform/ui/LimiteTexto.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MoneyEdit.h"
+#include "platform/ui/Rolagem.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -62,8 +63,20 @@ ListaFrame::ListaFrame(db::Database& db, std::vector<Coluna> colunas, QWidget* p
 {
     // Tab walks the bars, the subclass's filters and the grid as they are laid out
     ordena_tab_ao_mostrar(this);
+    // Each bar is a row that scrolls sideways when the window is narrower than its filters: the
+    // list then fits a small screen with its grid whole instead of widening the main window.
+    auto* linhaTopo = new QWidget(this);
+    linhaTopo->setObjectName(QStringLiteral("linha_topo"));
+    auto* linhaBusca = new QWidget(this);
+    linhaBusca->setObjectName(QStringLiteral("linha_busca"));
+    auto* linhaFiltros = new QWidget(this);
+    linhaFiltros->setObjectName(QStringLiteral("linha_filtros"));
+    auto* linhaRodape = new QWidget(this);
+    linhaRodape->setObjectName(QStringLiteral("linha_rodape"));
+
     // top bar
-    topo_ = new QHBoxLayout;
+    topo_ = new QHBoxLayout(linhaTopo);
+    topo_->setContentsMargins(0, 0, 0, 0);
     topo_->setSpacing(4);
     QToolButton* primeiro = navegador(this, "bt_primeiro", QStyle::SP_MediaSkipBackward, QStringLiteral("Primeiro"));
     QToolButton* anterior = navegador(this, "bt_anterior", QStyle::SP_MediaSeekBackward, QStringLiteral("Anterior"));
@@ -78,7 +91,8 @@ ListaFrame::ListaFrame(db::Database& db, std::vector<Coluna> colunas, QWidget* p
         topo_->addWidget(w);
 
     // search bar
-    auto* busca = new QHBoxLayout;
+    auto* busca = new QHBoxLayout(linhaBusca);
+    busca->setContentsMargins(0, 0, 0, 0);
     busca->setSpacing(4);
     busca->addWidget(new QLabel(QStringLiteral("Pesquisa:"), this));
     criterio_ = new QComboBox(this);
@@ -159,11 +173,13 @@ ListaFrame::ListaFrame(db::Database& db, std::vector<Coluna> colunas, QWidget* p
 
     filtros2_ = new QHBoxLayout;
     filtros2_->setSpacing(6);
-    auto* barra2 = new QHBoxLayout;
+    auto* barra2 = new QHBoxLayout(linhaFiltros);
+    barra2->setContentsMargins(0, 0, 0, 0);
     barra2->addLayout(filtros2_);
     barra2->addStretch(1);
     barra2->addWidget(barraGrupo_);
-    rodape_ = new QHBoxLayout;
+    rodape_ = new QHBoxLayout(linhaRodape);
+    rodape_->setContentsMargins(0, 0, 0, 0);
     rodape_->setSpacing(6);
 
     auto* meio = new QHBoxLayout;
@@ -174,11 +190,16 @@ ListaFrame::ListaFrame(db::Database& db, std::vector<Coluna> colunas, QWidget* p
     auto* todo = new QVBoxLayout(this);
     todo->setContentsMargins(4, 4, 4, 4);
     topo_->addStretch(1);
-    todo->addLayout(topo_);
-    todo->addLayout(busca);
-    todo->addLayout(barra2);
+    auto rola = [this](QWidget* linha) {
+        auto* r = new Rolagem(linha, Qt::Horizontal, this);
+        r->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        return r;
+    };
+    todo->addWidget(rola(linhaTopo));
+    todo->addWidget(rola(linhaBusca));
+    todo->addWidget(rola(linhaFiltros));
     todo->addLayout(meio, 1);
-    todo->addLayout(rodape_);
+    todo->addWidget(rola(linhaRodape));
 
     connect(pesquisar_, &QPushButton::clicked, this, [this] { pesquisar(); });
     connect(texto_, &QLineEdit::returnPressed, this, [this] {

@@ -1,6 +1,7 @@
 #include "platform/ui/Rolagem.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -71,15 +72,31 @@ QSize Rolagem::minimumSizeHint() const
 void Rolagem::resizeEvent(QResizeEvent* e)
 {
     QScrollArea::resizeEvent(e);
+    confereBarra(e->size());
+}
+
+void Rolagem::confereBarra(const QSize& tamanho)
+{
     if (!widget() || sentidos_ == (Qt::Horizontal | Qt::Vertical))
         return;
     const int f = 2 * frameWidth();
     const QSize inteiro = widget()->minimumSizeHint() + QSize(f, f);
-    const bool barra = sentidos_ & Qt::Horizontal ? e->size().width() < inteiro.width() : e->size().height() < inteiro.height();
+    const bool barra = sentidos_ & Qt::Horizontal ? tamanho.width() < inteiro.width() : tamanho.height() < inteiro.height();
     if (barra != barraVisivel_) {
         barraVisivel_ = barra;
         updateGeometry();
     }
+}
+
+bool Rolagem::eventFilter(QObject* o, QEvent* e)
+{
+    // the content's layout has taken its new size (it sees the request before this filter); a
+    // scroll area passes no change of its content's size on to the layout it sits in
+    if (o == widget() && e->type() == QEvent::LayoutRequest) {
+        confereBarra(size());
+        updateGeometry();
+    }
+    return QScrollArea::eventFilter(o, e);
 }
 
 } // namespace ui

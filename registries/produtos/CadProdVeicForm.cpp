@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -47,7 +48,15 @@ TCadProdVeicForm::TCadProdVeicForm(int idproduto, const QString& nprod, int empr
         l->addStretch(1);
         return w;
     };
-    const auto lista = [&](const QString& coluna) { return m.opcao(coluna, opcoes_veiculo(coluna)); };
+    // a list as wide as a few words, its long options read whole in the open list: as wide as its
+    // longest option the window would not fit a 1024-pixel screen
+    const auto lista = [&](const QString& coluna) {
+        QComboBox* c = m.opcao(coluna, opcoes_veiculo(coluna));
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(22);
+        c->view()->setMinimumWidth(c->view()->sizeHintForColumn(0) + 2 * c->view()->frameWidth() + 24);
+        return c;
+    };
     auto* lotacao = m.inteiro(u"LOTACAO"_s);
     lotacao->setMaximumWidth(80);
     auto* link = new QLabel(u"<a href=\"https://veiculos.fipe.org.br/\">Consultar tabela de preços de veículos</a>"_s, corpo);

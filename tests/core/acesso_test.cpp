@@ -9,11 +9,14 @@
 #include "platform/ui/ListaFrame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <cstring>
 
 namespace {
 
@@ -358,4 +361,57 @@ TEST_F(AcessoTest, AccessRowReopensForTheSignedInUserAfterAFullCommit)
     EXPECT_EQ(DM->ConfigQuery.value(QStringLiteral("EMPRESA")).toInt(), 2);
     EXPECT_EQ(DM->ConfigQuery.value(QStringLiteral("LIMITEREG")).toInt(), 100);
     EXPECT_EQ(DM->empresa(), 2);
+}
+
+// Whoever signed in first, the next user's command bars show whole: a first login whose profile
+// allows nothing but "Meu Menu" (no page, no button) leaves room for the administrator's buttons and
+// captions, as a first login with every page does.
+TEST_F(AcessoTest, EveryLoginShowsWholeBarsWhoeverSignedInBefore)
+{
+    QStringList todas;
+    for (const Permissao& p : permissoes())
+        todas << QString::fromLatin1(p.coluna);
+    perfil(10, QStringLiteral("SOMENTEMENU"), todas);
+    usuario(10, QStringLiteral("BALCAO"), QStringLiteral("SENHA"), QStringLiteral("SOMENTEMENU"));
+    for (const char* primeiro : {"BALCAO", "ADMIN"}) {
+        SCOPED_TRACE(primeiro);
+        abre(QString::fromLatin1(primeiro), std::strcmp(primeiro, "ADMIN") == 0 ? QStringLiteral("0629") : QStringLiteral("SENHA"));
+        TPrincipalForm& principal = *programa->principal;
+        principal.showMaximized();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
+        logoffComo(QStringLiteral("ADMIN"), QStringLiteral("0629"));
+        auto* pager = achar<QTabWidget>(QStringLiteral("AdvToolBarPagerPRINCIPAL"));
+        ASSERT_TRUE(pager);
+        int paginas = 0;
+        for (int i = 0; i < pager->count(); ++i) {
+            if (!pager->isTabVisible(i))
+                continue;
+            ++paginas;
+            pager->setCurrentIndex(i);
+            QApplication::processEvents();
+            SCOPED_TRACE(pager->tabText(i).toStdString());
+            // each button and caption of the page inside the bars' area, top to bottom
+            auto* area = pager->widget(i)->findChild<QScrollArea*>();
+            ASSERT_TRUE(area);
+            QList<QWidget*> partes;
+            for (QToolButton* b : area->widget()->findChildren<QToolButton*>())
+                partes << b;
+            for (QLabel* l : area->widget()->findChildren<QLabel*>())
+                partes << l;
+            for (QWidget* w : partes) {
+                if (!w->isVisibleTo(area->widget()))
+                    continue;
+                const QRect r(w->mapTo(area->viewport(), QPoint()), w->size());
+                EXPECT_GE(r.top(), 0) << w->objectName().toStdString();
+                EXPECT_LE(r.bottom(), area->viewport()->height() - 1)
+                    << w->objectName().toStdString() << " ends at " << r.bottom() << ", the area is " << area->viewport()->height()
+                    << " high";
+            }
+        }
+        EXPECT_EQ(paginas, pager->count());
+        principal.hide();
+        programa.reset();
+        programa = std::make_unique<Programa>();
+        ASSERT_TRUE(inicia_programa(*programa, {QStringLiteral("-sc")}));
+    }
 }

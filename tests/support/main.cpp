@@ -1,4 +1,5 @@
 #include "tests/support/DbFixture.h"
+#include "tests/support/Pastas.h"
 
 #include "platform/ui/Aplicacao.h"
 
@@ -47,9 +48,11 @@ void so_da_pasta(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    // offscreen unless told otherwise (a screen of another size: offscreen:configfile=...)
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // offscreen unless told otherwise, on a 1366 x 768 screen (Qt's own is 800 x 600, smaller than
+    // the windows the tests show); another screen: offscreen:configfile=tests/support/tela-*.json
+    const QByteArray plataforma = qgetenv("QT_QPA_PLATFORM");
+    if (plataforma.isEmpty() || plataforma == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + (pasta_fonte() + QStringLiteral("/tests/support/tela-1366x768.json")).toLocal8Bit());
     ui::Aplicacao app(argc, argv);
     // what the program keeps per user (the file dialogs' folders) stays in the test's folder
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, test_dir() + QStringLiteral("/usuario"));

@@ -148,7 +148,10 @@ TUpdateProdForm::TUpdateProdForm(QWidget* parent) : QDialog(parent)
     descricao_->setMinimumWidth(240);
     topo->addWidget(new QLabel(u"por Descrição:"_s, this));
     topo->addWidget(descricao_, 1);
-    topo->addSpacing(12);
+    v->addLayout(topo);
+    // the margin to preview on a row of its own: on one row with the search the window would not fit
+    // a 1024-pixel screen
+    auto* previa = new QHBoxLayout;
     margem_ = new ui::DecimalSpinBox(this);
     margem_->setObjectName(u"AdvEdit1"_s);
     margem_->setDecimals(3);
@@ -157,8 +160,8 @@ TUpdateProdForm::TUpdateProdForm(QWidget* parent) : QDialog(parent)
     margem_->setButtonSymbols(QAbstractSpinBox::NoButtons);
     margem_->setAlignment(Qt::AlignRight);
     margem_->setMinimumWidth(90);
-    topo->addWidget(new QLabel(u"Aplicar Margem:"_s, this));
-    topo->addWidget(margem_);
+    previa->addWidget(new QLabel(u"Aplicar Margem:"_s, this));
+    previa->addWidget(margem_);
     tabela_ = new QComboBox(this);
     tabela_->setObjectName(u"sComboBox1"_s);
     tabela_->setMinimumWidth(140);
@@ -166,11 +169,12 @@ TUpdateProdForm::TUpdateProdForm(QWidget* parent) : QDialog(parent)
     for (int k = 1; k <= tabelas; ++k)
         tabela_->addItem(config::nome_tabela_preco(k));
     tabela_->setCurrentIndex(0);
-    topo->addWidget(new QLabel(u"Tabela:"_s, this));
-    topo->addWidget(tabela_);
+    previa->addWidget(new QLabel(u"Tabela:"_s, this));
+    previa->addWidget(tabela_);
     auto* visualizar = ui::botao(this, u"sBitBtn1"_s, u"Visualizar"_s);
-    topo->addWidget(visualizar);
-    v->addLayout(topo);
+    previa->addWidget(visualizar);
+    previa->addStretch(1);
+    v->addLayout(previa);
 
     grade_ = new GradeEdicao(this);
     grade_->setObjectName(u"AdvStringGrid1"_s);

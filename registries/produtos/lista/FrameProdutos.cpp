@@ -12,6 +12,7 @@
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/Formulario.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Rolagem.h"
 #include "registries/produtos/abre_produto.h"
 #include "registries/produtos/lista/ConsultaProdForm.h"
 #include "registries/produtos/lista/lista_produtos.h"
@@ -203,11 +204,17 @@ TFrameProdutos::TFrameProdutos(QWidget* parent) : ui::ListaFrame(DM->Database, c
     esquerda->setSpacing(2);
     esquerda->addLayout(linha2);
     esquerda->addWidget(classes);
-    auto* painel = new QHBoxLayout;
+    // a row that scrolls sideways, as the list's own rows do, where the tab is narrower than it
+    auto* linhaPainel = new QWidget(this);
+    linhaPainel->setObjectName(QStringLiteral("linha_painel"));
+    auto* painel = new QHBoxLayout(linhaPainel);
+    painel->setContentsMargins(0, 0, 0, 0);
     painel->addLayout(esquerda, 1);
     painel->addWidget(imagem_);
+    auto* rolagem = new ui::Rolagem(linhaPainel, Qt::Horizontal, this);
+    rolagem->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     if (auto* todo = qobject_cast<QVBoxLayout*>(layout()))
-        todo->insertLayout(2, painel);
+        todo->insertWidget(2, rolagem);
 
     // a header click searches again; over the limit the rows stay
     disconnect(grade_, &ui::Grade::ordemMudou, this, nullptr);
