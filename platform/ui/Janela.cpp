@@ -1,6 +1,8 @@
 #include "platform/ui/Janela.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -9,34 +11,42 @@
 namespace ui {
 
 namespace {
-// The frame the window manager puts around a window: the window's own once it was shown, else
-// that of another window already on screen (the same manager draws them alike), else none.
-QMargins moldura(QWidget* janela)
+
+bool estendida(const QWidget* w)
 {
-    if (QWindow* w = janela->windowHandle(); w && w->isExposed() && !w->frameMargins().isNull())
-        return w->frameMargins();
-    for (QWidget* outra : {janela->parentWidget() ? janela->parentWidget()->window() : nullptr, QApplication::activeWindow()})
-        if (outra && outra != janela && outra->isVisible() && outra->windowHandle() &&
-            !outra->windowHandle()->frameMargins().isNull())
-            return outra->windowHandle()->frameMargins();
-    for (QWidget* outra : QApplication::topLevelWidgets())
-        if (outra != janela && outra->isVisible() && outra->windowHandle() && !outra->windowHandle()->frameMargins().isNull())
-            return outra->windowHandle()->frameMargins();
+    return w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+// The frame the window manager has put around a window shown as itself (a maximised one's frame
+// differs: it loses its borders).
+QMargins molduraPropria(const QWidget* w)
+{
+    if (!w || !w->isVisible() || estendida(w) || !w->windowHandle() || !w->windowHandle()->isExposed())
+        return {};
+    return w->windowHandle()->frameMargins();
+}
+
+// Before it shows, a window's frame is guessed from another window on screen, which the same
+// manager drew alike: its parent's, the active one's, any other's; none when none has a frame.
+QMargins molduraProvavel(const QWidget* janela)
+{
+    QList<const QWidget*> outras{janela->parentWidget() ? janela->parentWidget()->window() : nullptr,
+                                 QApplication::activeWindow()};
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        outras << w;
+    for (const QWidget* w : outras)
+        if (w && w != janela)
+            if (const QMargins m = molduraPropria(w); !m.isNull())
+                return m;
     return {};
 }
-} // namespace
 
-void cabe_na_tela(QWidget* janela)
+// The window at its size bounded by the free area less the frame, and its frame moved inside it.
+void encaixa(QWidget* janela, const QMargins& m)
 {
-    if (!janela->isWindow() || janela->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
-    const Qt::WindowType tipo = janela->windowType();
-    if (tipo != Qt::Window && tipo != Qt::Dialog)
-        return; // menus, lists of a box, tips: Qt places them itself
     QScreen* tela = janela->screen();
     if (!tela)
         return;
-    const QMargins m = moldura(janela);
     const QRect livre = tela->availableGeometry();
     const QSize tamanho = janela->size().boundedTo(livre.marginsRemoved(m).size()).expandedTo(janela->minimumSize());
     if (tamanho != janela->size())
@@ -51,6 +61,54 @@ void cabe_na_tela(QWidget* janela)
         if (QPoint(x, y) != p)
             janela->move(x, y);
     }
+}
+
+// Once the manager has framed the window (it shows on screen), the window fits again by its own
+// frame where the guess was short.
+class Reencaixe : public QObject
+{
+public:
+    Reencaixe(QWidget* janela, const QMargins& suposta) : QObject(janela), janela_(janela), suposta_(suposta)
+    {
+        janela->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Expose || !janela_->windowHandle()->isExposed())
+            return false;
+        const QMargins m = molduraPropria(janela_);
+        if (m.isNull())
+            return false; // not framed yet
+        o->removeEventFilter(this);
+        deleteLater();
+        if (m != suposta_)
+            encaixa(janela_, m);
+        return false;
+    }
+
+private:
+    QWidget* janela_;
+    QMargins suposta_;
+};
+
+} // namespace
+
+void cabe_na_tela(QWidget* janela)
+{
+    if (!janela->isWindow() || estendida(janela))
+        return;
+    const Qt::WindowType tipo = janela->windowType();
+    if (tipo != Qt::Window && tipo != Qt::Dialog)
+        return; // menus, lists of a box, tips: Qt places them itself
+    QMargins m = molduraPropria(janela);
+    if (m.isNull()) {
+        m = molduraProvavel(janela);
+        if (janela->windowHandle())
+            new Reencaixe(janela, m);
+    }
+    encaixa(janela, m);
 }
 
 } // namespace ui

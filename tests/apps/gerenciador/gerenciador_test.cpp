@@ -196,9 +196,8 @@ TEST_F(GerenciadorTest, TheMainWindowStaysMaximisedWithEachListTabOpenedAndClose
 }
 
 // The pre-sale and the sales order, opened over the maximised main window, fit the screen with
-// their frames. Off while their layouts are still 1020 pixels wide at least, which with the frame is
-// more than the screen.
-TEST_F(GerenciadorTest, DISABLED_ThePreSaleAndTheSalesOrderOpenWithinTheScreen)
+// their frames (which only the manager knows once they show).
+TEST_F(GerenciadorTest, ThePreSaleAndTheSalesOrderOpenWithinTheScreen)
 {
     UiScript caixas;
     Dialogos dialogos;

@@ -265,8 +265,7 @@ TEST_F(TelaPequenaTest, EveryWindowFitsWithItsButtonsInReach)
     }
     // windows whose layouts are still wider than the screen and being laid out again: reported, not
     // failed, until they fit (then they leave this list)
-    const QStringList pendentes = {QStringLiteral("TCadOSForm"), QStringLiteral("ordem de serviço"),
-                                   QStringLiteral("TComprasForm"), QStringLiteral("compra")};
+    const QStringList pendentes = {QStringLiteral("TComprasForm")};
     QStringList novas;
     for (const QString& f : falhas)
         if (pendentes.contains(f.section(u':', 0, 0)))
