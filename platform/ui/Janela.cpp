@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -78,12 +77,10 @@ protected:
     {
         if (e->type() != QEvent::Expose || !janela_->windowHandle()->isExposed())
             return false;
-        const QMargins m = molduraPropria(janela_);
-        if (m.isNull())
-            return false; // not framed yet
+        // once: a window shown again is guessed again
         o->removeEventFilter(this);
         deleteLater();
-        if (m != suposta_)
+        if (const QMargins m = molduraPropria(janela_); !m.isNull() && m != suposta_)
             encaixa(janela_, m);
         return false;
     }
