@@ -201,8 +201,11 @@ void TComprasForm::monta()
     montaCampos(go, {{"OBS", "", C::Memo, 0, 0}});
     abas_->addTab(obs, S("Observações"));
     auto* tot = new QWidget(abas_);
+    tot->setObjectName(S("pagina_totais"));
     montaTotais(tot);
-    abas_->addTab(tot, S("Totais / Formas de Pagamento"));
+    // freight billed apart ("Faturamento do Frete" shown) makes this page taller than a small
+    // screen leaves it: it scrolls down instead of pushing the window's buttons off the screen
+    abas_->addTab(new ui::Rolagem(tot, Qt::Vertical), S("Totais / Formas de Pagamento"));
     raiz->addWidget(abas_, 1);
 
     auto* baixo = new QHBoxLayout;

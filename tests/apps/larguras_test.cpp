@@ -424,7 +424,17 @@ TEST_F(LargurasTest, DocumentEditorsWorkWithinA1024x768Screen)
     QStringList falhas;
     auto editores = editores_documentos();
     editores.emplace_back("troca", [] { return new TTrocaForm; });
-    const std::set<std::string> daTela = {"pedido de venda", "pré-venda", "compra", "orçamento", "ordem de serviço", "troca"};
+    // the purchase with every group its totals page can show: freight billed apart and the
+    // instalments being generated
+    editores.emplace_back("compra, frete à parte", [] {
+        auto* f = new TComprasForm;
+        f->abre(compras::nova_compra(QDate::currentDate()));
+        achar<QComboBox>(*f, "FRETEINC")->setCurrentText(QString::fromUtf8("Não"));
+        achar<QPushButton>(*f, "bt_gerar_prazo")->click();
+        return f;
+    });
+    const std::set<std::string> daTela = {"pedido de venda", "pré-venda", "compra", "compra, frete à parte",
+                                          "orçamento", "ordem de serviço", "troca"};
     int vistos = 0;
     for (const auto& [titulo, fabrica] : editores) {
         if (!daTela.count(titulo))

@@ -29,7 +29,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -263,14 +262,5 @@ TEST_F(TelaPequenaTest, EveryWindowFitsWithItsButtonsInReach)
         if (auto* e = qobject_cast<ui::EditorDocumento*>(w.get()))
             e->setEstado(ui::EditorDocumento::Estado::Navegando);
     }
-    // windows whose layouts are still wider than the screen and being laid out again: reported, not
-    // failed, until they fit (then they leave this list)
-    const QStringList pendentes = {QStringLiteral("TComprasForm")};
-    QStringList novas;
-    for (const QString& f : falhas)
-        if (pendentes.contains(f.section(u':', 0, 0)))
-            std::printf("ainda pendente: %s\n", qPrintable(f));
-        else
-            novas << f;
-    EXPECT_TRUE(novas.isEmpty()) << novas.join(u'\n').toStdString();
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
 }
