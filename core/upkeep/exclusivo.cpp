@@ -10,6 +10,7 @@
 #include "platform/db/Catalog.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Database.h"
+#include "platform/db/Unidade.h"
 #include "platform/db/Query.h"
 
 #include <QDateTime>
@@ -147,8 +148,7 @@ bool muda_sozinho(db::Database& db, Tela& tela, QStringList& reescritas, Marca v
         db::Catalog cat(db);
         garante_estrutura(db, cat, reescritas, PassosEstrutura::Mudanca);
         // a mend of the rows, as the steps' own: passwords kept as typed get their hashes
-        if (cifra_senhas_em_texto(db) > 0)
-            db.transaction().commitRetaining();
+        db::emUnidade(db, [&] { cifra_senhas_em_texto(db); });
     } catch (const db::Error& e) {
         falha = e;
         try {

@@ -21,6 +21,7 @@
 #include "sales/pedidos/ImportacaoPedido.h"
 #include "sales/pedidos/ImpressaoPedido.h"
 #include "sales/pedidos/ItensPedido.h"
+#include "sales/pedidos/NotaPedido.h"
 #include "sales/pedidos/OutrosPedido.h"
 #include "sales/pedidos/PlanoPedido.h"
 #include "sales/pedidos/impressao_pedido.h"
@@ -43,21 +44,6 @@ using C = ui::CampoCab;
 namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
-
-// The invoice's page as data: column (and objectName), caption, kind, place.
-const std::vector<C> kNotaFiscal = {
-    {"NF_NATOP", "Natureza da Operação:", C::Lista, 0, 0, 3},
-    {"NF_CFOP", "CFOP:", C::Texto, 0, 4, 1, 4},
-    {"NF_TRANSP", "Transportadora:", C::Chave, 1, 0, 3},
-    {"TPFRETE", "Frete:", C::Lista, 1, 4, 1, 0, {QString(), S("CIF"), S("FOB"), S("Terceiros"), S("Sem Frete")}},
-    {"NF_FORMAPAGTO", "Forma de Pagamento:", C::Lista, 2, 0, 1, 0,
-     {S("1 - Pagamento à vista"), S("2 - Pagamento à prazo"), S("3 - Outros")}},
-    {"NF_QTDE", "Quantidade:", C::Numero, 2, 2, 1, 0},
-    {"NF_ESPECIE", "Espécie:", C::Texto, 2, 4, 1, 60},
-    {"NF_PESOB", "Peso Bruto:", C::Numero, 3, 0, 1, 3},
-    {"NF_PESOL", "Peso Líquido:", C::Numero, 3, 2, 1, 3},
-    {"IDNFEMITENTE", "Emitente (Certificado):", C::Chave, 3, 4},
-    {"NF_OBS", "Informações Complementares:", C::Memo, 4, 0, 5}};
 
 bool sim(const QString& texto)
 {
@@ -135,9 +121,8 @@ void TVendasForm::monta()
     go->setContentsMargins(0, 0, 0, 0);
     montaCampos(go, {{"ANOTA", "", C::Memo, 0, 0}});
     abas_->addTab(obs, S("Observações Gerais"));
-    auto* nf = new QWidget(abas_);
-    montaCampos(new QGridLayout(nf), kNotaFiscal);
-    abas_->addTab(nf, S("Informações p/ Nota Fiscal"));
+    nota_ = new NotaPedido(*this, cfg_, abas_);
+    abas_->addTab(nota_, S("Informações p/ Nota Fiscal"));
     abas_->addTab(new QWidget(abas_), S("Dados de Entrega"));
     abas_->setTabVisible(1, cfg_.aba_serv);
     abas_->setTabVisible(4, cfg_.aba_notas);
@@ -158,13 +143,6 @@ void TVendasForm::monta()
         base->addWidget(botao(S(texto), nome, this));
     raiz->addLayout(base);
 
-    controle<QComboBox>("NF_NATOP")->addItems(pedidos::naturezas(DM->Database, DM->empresa()));
-    if (cfg_.aba_notas) {
-        for (auto [coluna, itens] : {std::pair{"NF_TRANSP", pedidos::transportadoras(DM->Database, DM->empresa())},
-                                     std::pair{"IDNFEMITENTE", pedidos::emitentes(DM->Database, DM->empresa())}})
-            for (const auto& [t, id] : itens)
-                controle<QComboBox>(coluna)->addItem(id.toString() + S(" - ") + t, id);
-    }
     if (!cfg_.desconto_total) {
         totais_->setVisivel(S("TOTALDESCP"), false);
         totais_->setVisivel(S("TOTALDESC"), false);
@@ -178,8 +156,6 @@ void TVendasForm::liga()
     // the printouts and the other actions read the saved order
     soNavegando({edLocalizar_, bt("bt_localizar"), bt("bt_novo"), bt("bt_editar"), bt("bt_estornar"), bt("bt_imprimir"), bt("bt_outros")});
     soEmEdicao({bt("bt_gravar"), bt("bt_cancelar"), totais_, controle("ANOTA")});
-    for (const C& c : kNotaFiscal)
-        soEmEdicao({controle(c.coluna)});
     connect(this, &ui::EditorDocumento::estadoMudou, this, [this](Estado e) {
         plano_->setEditavel(e != Estado::Navegando);
         totais_->setEditavel(e != Estado::Navegando);
@@ -218,7 +194,7 @@ void TVendasForm::liga()
         mostraTotais();
     });
     connect(controle<QComboBox>("TABELAPRECO"), QOverload<int>::of(&QComboBox::activated), this, &TVendasForm::tabelaMudou);
-    connect(controle<QComboBox>("NF_NATOP"), QOverload<int>::of(&QComboBox::activated), this, &TVendasForm::naturezaMudou);
+    connect(nota_, &NotaPedido::naturezaEscolhida, this, &TVendasForm::naturezaMudou);
 
     connect(cab_, &CabecalhoPedido::clienteEscolhido, this, &TVendasForm::clienteEscolhido);
 }

@@ -6,6 +6,7 @@
 class CabecalhoPedido;
 class ImportacaoPedido;
 class ItensPedido;
+class NotaPedido;
 class PlanoPedido;
 class ServicosPedido;
 class QLabel;
@@ -86,4 +87,5 @@ private:
     ItensPedido* itens_;
     ServicosPedido* servicos_;
     PlanoPedido* plano_;
+    NotaPedido* nota_;
 };
