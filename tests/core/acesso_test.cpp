@@ -305,7 +305,7 @@ TEST_F(AcessoTest, CompanySwitchClosesTheClientListAndTheNextIsLaidOutForTheNewC
     achar<QToolButton>(QStringLiteral("bt_cad_cli"))->click();
     auto* lista = w.findChild<ui::ListaFrame*>(QStringLiteral("FrameCli"));
     ASSERT_NE(lista, nullptr);
-    QTest::qWait(10);
+    assenta();
     auto itens = [&lista](const char* nome) {
         QStringList t;
         auto* c = lista->findChild<QComboBox*>(QLatin1String(nome));
@@ -327,7 +327,7 @@ TEST_F(AcessoTest, CompanySwitchClosesTheClientListAndTheNextIsLaidOutForTheNewC
     achar<QToolButton>(QStringLiteral("bt_cad_cli"))->click();
     lista = w.findChild<ui::ListaFrame*>(QStringLiteral("FrameCli"));
     ASSERT_NE(lista, nullptr);
-    QTest::qWait(10);
+    assenta();
     EXPECT_TRUE(itens("cb_pesquisa").contains(QStringLiteral("PLACA")));
     EXPECT_EQ(itens("cb_categoria"), (QStringList{QStringLiteral("Todos"), QStringLiteral("VIP")}));
     EXPECT_EQ(lista->grade()->titulo(17), QStringLiteral("PLACA"));

@@ -338,13 +338,13 @@ TEST_F(LoginTest, LogOffHidesTheTabAreaUntilSomeoneSignsInAndThenClosesTheTabs)
     ASSERT_TRUE(lista && abas->isVisible());
 
     w.resize(1366, 768);
-    QTest::qWait(10);
+    assenta();
     auto* pager = achar<QWidget>(QStringLiteral("AdvToolBarPagerPRINCIPAL"));
     const int altura = pager->height();
     bool escondida = false;
     int alturaAtras = 0;
     dialogos.push_back([&](QDialog& d) {
-        QTest::qWait(10);
+        assenta();
         escondida = !abas->isVisible() && !lista->isVisible();
         alturaAtras = pager->height();
         return entra(d, QStringLiteral("ADMIN"), QStringLiteral("0629"));

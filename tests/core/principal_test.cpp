@@ -55,12 +55,11 @@ QString le(const QString& arquivo)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
 }
 
-// Waits for a file an outside program writes.
+// Waits for the file an outside program writes (whole: the script renames it into place).
 QString espera(const QString& arquivo)
 {
-    for (int i = 0; i < 100 && !QFile::exists(arquivo); ++i)
-        QTest::qWait(50);
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(arquivo); }, 60000))
+        << "the outside program never wrote " << arquivo.toStdString();
     return le(arquivo);
 }
 
@@ -70,7 +69,7 @@ void script(const QString& caminho, const QString& saida)
     QDir().mkpath(QFileInfo(caminho).path());
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\n").arg(saida).toUtf8());
+    f.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(saida).toUtf8());
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -68,3 +68,12 @@ void tela(QWidget& f, const QString& nome, bool tamanhoAtual)
         f.resize(1366, 768);
     EXPECT_TRUE(f.grab().save((pasta_build() + QStringLiteral("/screenshots/%1.png")).arg(nome)));
 }
+
+void assenta()
+{
+    // a layout applied may post the next one (a parent's, a bar reflowing): a few rounds reach the end
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}

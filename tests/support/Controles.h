@@ -44,3 +44,7 @@ void digita(const QObject& f, const char* nome, const QString& texto);
 // Saves a picture of the screen as <build>/screenshots/<nome>.png, at 1366x768 unless
 // `tamanhoAtual`.
 void tela(QWidget& f, const QString& nome, bool tamanhoAtual = false);
+
+// Delivers what a show, a resize or a tab change left posted (layout requests among them) until
+// none is left, so a size read next is the one the user sees; a fixed wait may end before them.
+void assenta();
