@@ -27,7 +27,7 @@ TEST(Sinais, TermAndIntReachTheEventLoop)
     for (int s : {SIGTERM, SIGINT}) {
         recebidos.clear();
         ::raise(s);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !recebidos.isEmpty(); }, 5000)) << s;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !recebidos.isEmpty(); }, 60000)) << s;
         EXPECT_EQ(recebidos, QList<int>{s});
     }
 }

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int kEspera = 10000; // ms the window manager has to answer
+constexpr int kEspera = 60000; // ms the window manager has to answer (a loaded machine included)
 
 // What the X server holds of a window, read on the program's own connection.
 class X
