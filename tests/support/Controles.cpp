@@ -71,9 +71,10 @@ void tela(QWidget& f, const QString& nome, bool tamanhoAtual)
 
 void assenta()
 {
-    // a layout applied may post the next one (a parent's, a bar reflowing): a few rounds reach the end
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
+    // a layout that changed asks its parent's through a posted request of its own, one level of
+    // widgets at a time
+    QApplication::processEvents();
+    for (int nivel = 0; nivel < 24; ++nivel)
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::processEvents();
 }

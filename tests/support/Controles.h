@@ -45,6 +45,6 @@ void digita(const QObject& f, const char* nome, const QString& texto);
 // `tamanhoAtual`.
 void tela(QWidget& f, const QString& nome, bool tamanhoAtual = false);
 
-// Delivers what a show, a resize or a tab change left posted (layout requests among them) until
-// none is left, so a size read next is the one the user sees; a fixed wait may end before them.
+// Delivers what a show, a resize or a tab change left posted, the layouts' requests up to the top
+// window, so a size read next is the one the user sees; a fixed wait may end before them.
 void assenta();

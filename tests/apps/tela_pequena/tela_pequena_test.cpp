@@ -46,15 +46,6 @@ protected:
     static QRect livre() { return QApplication::primaryScreen()->availableGeometry(); }
 };
 
-// Runs the layouts' pending requests to the top: a layout that changed asks its parent's through a
-// posted request of its own, one level of widgets at a time.
-void assenta()
-{
-    QApplication::processEvents();
-    for (int nivel = 0; nivel < 24; ++nivel)
-        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-}
-
 QString nome(const QWidget* w)
 {
     QString t = w->objectName();
