@@ -43,6 +43,9 @@ QString template_database()
                               .arg(programa.size())
                               .arg(programa.lastModified().toMSecsSinceEpoch());
         // the runs of one program that start together wait for the first one's database
+        // as the program's start does: a test reaching the upkeep first finds the scripts there
+        // also when another run made the database
+        registra_scripts_do_banco();
         QLockFile trava(pasta + u'/' + programa.fileName() + QStringLiteral(".lock"));
         trava.setStaleLockTime(0);
         trava.lock();
