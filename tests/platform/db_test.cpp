@@ -6,6 +6,7 @@
 #include "platform/db/Unidade.h"
 #include "platform/db/Script.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Espera.h"
 
 #include <QDate>
 #include <functional>
@@ -14,7 +15,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QThread>
 #include <csignal>
+#include <thread>
 #include <sys/resource.h>
 
 using db::Query;
@@ -279,6 +283,65 @@ TEST_F(DatabaseTest, SecondTerminalGetsLockConflictAtOnce)
         EXPECT_TRUE(outra.isLockConflict());
         EXPECT_EQ(outra.tecnico(), e.tecnico());
     }
+}
+
+// The tests' sign that a connection met another one's hold: each refusal of a held row or of a
+// repeated key (an uncommitted one among them) is counted as such, on whatever thread it is met and
+// whatever the logging rules say; no other refusal is.
+TEST_F(DatabaseTest, HoldsMetAreCountedAsTheTestsSign)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("zeltra.banco.debug=false\nzeltra.banco.info=false"));
+    auto outro = segundoTerminal();
+    {
+        espera::Conflitos conflitos;
+        db::execute(db, QStringLiteral("update empresa set razao = 'MINHA' where idempresa = 1"));
+        db::execute(db, QStringLiteral("insert into empresa (idempresa, razao) values (2, 'NOVA')"));
+        const struct
+        {
+            const char* nome;
+            const char* sql;
+            int travas, chaves;
+        } casos[] = {
+            {"a row held", "update empresa set razao = 'SUA' where idempresa = 1", 1, 0},
+            {"a key written, not yet committed", "insert into empresa (idempresa, razao) values (2, 'OUTRA')", 0, 1},
+            {"a key stored", "insert into empresa (idempresa, razao) values (1, 'DUPLA')", 0, 1},
+            {"any other refusal", "select * from tabela_que_nao_existe", 0, 0},
+        };
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.nome);
+            const int travas = conflitos.travas(), chaves = conflitos.chaves();
+            EXPECT_THROW(db::execute(*outro, QString::fromLatin1(c.sql)), db::Error);
+            EXPECT_EQ(conflitos.travas() - travas, c.travas);
+            EXPECT_EQ(conflitos.chaves() - chaves, c.chaves);
+            outro->transaction().rollback();
+        }
+
+        // another thread retrying as the program does: the wait ends once it met the hold
+        const int antes = conflitos.vistos();
+        std::atomic<bool> gravou{false};
+        std::thread segundo([&] {
+            for (;;) {
+                try {
+                    db::execute(*outro, QStringLiteral("update empresa set razao = 'SUA' where idempresa = 1"));
+                    outro->transaction().commit();
+                    gravou = true;
+                    return;
+                } catch (const db::Error& e) {
+                    if (!e.isLockConflict())
+                        return;
+                }
+                QThread::msleep(25);
+            }
+        });
+        const bool encontrou = espera::conflito(conflitos, "the other thread to meet this one's hold", antes);
+        EXPECT_FALSE(gravou.load());
+        db.transaction().commit();
+        segundo.join();
+        EXPECT_TRUE(encontrou);
+        EXPECT_TRUE(gravou.load());
+    }
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_EQ(db::scalar(db, QStringLiteral("select razao from empresa where idempresa = 1")).toString(), QStringLiteral("SUA"));
 }
 
 // Every kind of engine failure a user can meet, raised by the engine itself where it can be here:
