@@ -111,6 +111,29 @@ static void BM_LeNotaDe990Itens(benchmark::State& state)
 }
 BENCHMARK(BM_LeNotaDe990Itens)->Unit(benchmark::kMillisecond);
 
+// The refusals of files made to stall or swell the reader: past the size cap, nesting far past the
+// layout, one item past the limit. Each must be refused in a moment (the user is waiting).
+static void BM_RecusaNotasHostis(benchmark::State& state)
+{
+    const QByteArray boa = nota_990();
+    QByteArray grande = boa;
+    grande.insert(grande.indexOf("<infAdic>"), QByteArray(11 << 20, ' '));
+    QByteArray fundo = boa;
+    fundo.insert(fundo.indexOf("<infAdic>"), QByteArray("<a>").repeated(10000) + QByteArray("</a>").repeated(10000));
+    const qsizetype i = boa.indexOf("<det ");
+    const QByteArray um = boa.mid(i, boa.indexOf("</det>") + 6 - i);
+    const QByteArray demais = boa.left(i) + um + boa.mid(i);
+    const QByteArray* hostis[] = {&grande, &fundo, &demais};
+    const QByteArray& x = *hostis[state.range(0)];
+    for (auto _ : state) {
+        const auto r = nfe::le(x);
+        if (!std::holds_alternative<QString>(r))
+            state.SkipWithError("not refused");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_RecusaNotasHostis)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 static void BM_ImportaNotaDe990Itens(benchmark::State& state)
 {
     db::ConnectParams cp;
