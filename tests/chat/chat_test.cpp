@@ -7,6 +7,7 @@
 #include "chat/mensagem.h"
 #include "chat/relay.h"
 #include "platform/ini/IniFile.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/Processo.h"
@@ -422,7 +423,11 @@ TEST_F(ChatCliTest, NoRelayShowsServidorNaoIniciado)
             outro.reset();
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return fim.count() > 0; }, kEspera));
-        QTest::qWait(100);
+        // a closed socket reports nothing more: once what it left posted is delivered, a second
+        // end would have been counted
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->Cliente.state() == QAbstractSocket::UnconnectedState; }, kEspera))
+            << "the socket closed";
+        assenta();
         EXPECT_EQ(fim.count(), 1);
         ASSERT_EQ(caixas.messages().size(), 1);
         EXPECT_EQ(caixas.messages()[0].text, QStringLiteral("Servidor não iniciado!"));

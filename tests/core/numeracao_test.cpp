@@ -4,8 +4,9 @@
 #include "platform/db/Unidade.h"
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Espera.h"
 
-#include <thread>
+#include <QElapsedTimer>
 
 class NumeracaoTest : public DbTest {};
 
@@ -15,12 +16,23 @@ TEST_F(NumeracaoTest, WaitsForASlowTerminalAndThenSaysAnotherIsSaving)
 {
     auto outro = segundoTerminal();
     trava_numeracao(*outro, 1);
-    std::thread libera([&] {
-        std::this_thread::sleep_for(std::chrono::seconds(7));
-        outro->transaction().commitRetaining();
-    });
-    EXPECT_NO_THROW(trava_numeracao(db, 1));
-    libera.join();
+    // the other terminal ends its save right after a refusal that comes 7 s after this one's first:
+    // timed by this terminal's own tries, the hold races nothing on a slow machine
+    QElapsedTimer desde;
+    bool liberou = false;
+    int recusas = 0;
+    {
+        espera::Conflitos conflitos([&](espera::Recusa) {
+            if (++recusas == 1)
+                desde.start();
+            else if (!liberou && desde.elapsed() >= 7000) {
+                outro->transaction().commitRetaining();
+                liberou = true;
+            }
+        });
+        EXPECT_NO_THROW(trava_numeracao(db, 1));
+    }
+    EXPECT_TRUE(liberou) << "the other terminal's save did not end while this one waited (" << recusas << " refusals)";
     db.transaction().commitRetaining();
 
     trava_numeracao(*outro, 1);

@@ -112,14 +112,14 @@ TEST(Aplicacao, ANumberBoxSelectsItsValueOnEntry)
     ASSERT_TRUE(abre(janela));
     outro->setFocus();
     QTest::mouseClick(qtde, Qt::LeftButton, {}, QPoint(qtde->width() - 4, qtde->height() / 2));
-    QTest::qWait(20);
+    assenta(); // the selection comes from a single-shot the focus posted
     EXPECT_EQ(qtde->selectedText(), QStringLiteral("1"));
     QTest::keyClicks(qtde, QStringLiteral("3"));
     EXPECT_EQ(qtde->text(), QStringLiteral("3"));
     // a text box keeps the cursor where it was put
     texto->setFocus();
     texto->setCursorPosition(3);
-    QTest::qWait(20);
+    assenta();
     EXPECT_TRUE(texto->selectedText().isEmpty());
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "tests/platform/boleto/leiaute.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Espera.h"
 #include "tests/support/Parada.h"
 #include "tests/support/QtText.h"
 
@@ -14,7 +15,6 @@
 #include <cstring>
 #include <functional>
 #include <map>
-#include <thread>
 
 #include <sys/mount.h>
 
@@ -771,15 +771,17 @@ TEST_F(BoletosTest, ReturnWaitsForAnotherTerminalAndSettlesEachOnce)
 {
     auto outro = segundoTerminal();
     db::execute(*outro, "update contasrec set situacao = 'Cancelada' where idcontarec = 101");
-    std::thread fecha([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        outro->transaction().commit();
+    // the other terminal commits once the batch has met its row
+    int recusas = 0;
+    espera::Conflitos conflitos([&](espera::Recusa r) {
+        if (r == espera::Recusa::Trava && ++recusas == 1)
+            outro->transaction().commit();
     });
     std::vector<boletos::BoletoALiquidar> b(2);
     b[0].idcontarec = 103;
     b[1].idcontarec = 101;
     const int n = boletos::liquida_retorno(db, conta, b, QDate(2026, 3, 10), Centavos(0), sessao);
-    fecha.join();
+    EXPECT_GE(recusas, 1) << "the batch never met the other terminal's row";
     EXPECT_EQ(n, 1);
     EXPECT_EQ(receber(101, "situacao"), "Cancelada");
     EXPECT_EQ(boleto(101, "situacao2"), "Novo");

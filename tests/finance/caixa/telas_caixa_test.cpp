@@ -79,7 +79,7 @@ TEST_F(TelasCaixaTest, TheTabShowsTheDefaultAccountAndKeepsTheChosenOneWhenResiz
     f.resize(1366, 768);
     f.hide();
     f.show();
-    QTest::qWait(10);
+    assenta();
     EXPECT_EQ(f.conta(), 1) << "resizing or showing the tab again keeps the account";
     EXPECT_EQ(f.grade()->linhas(), 2);
     EXPECT_TRUE(caixas.texts().isEmpty());
@@ -519,7 +519,7 @@ TEST_F(TelasCaixaTest, TheBalanceStaysOnA1366PixelScreen)
     TFrameContas f;
     f.resize(1340, 700);
     f.show();
-    QTest::qWait(10);
+    assenta();
     EXPECT_EQ(rotulo(f, "lb_saldo"), QStringLiteral("R$ 1.111.111,11"));
     // with room to spare for a screen font larger than the test's
     EXPECT_LE(f.minimumSizeHint().width(), 1100);

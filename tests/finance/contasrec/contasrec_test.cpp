@@ -3,9 +3,9 @@
 #include "platform/db/Unidade.h"
 #include "registries/clientes/clientes.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Espera.h"
 #include "tests/support/QtText.h"
 
-#include <QThread>
 #include <thread>
 
 namespace {
@@ -362,6 +362,7 @@ TEST_F(GeraContasReceberTest, TwoTerminalsPostingAtOnceOnTheSameAccountGetDiffer
     gera_contas_receber(db, os, {parcela("Boleto", 10, 1)}, sessao());
     qint64 segundo = 0;
     QString falha;
+    espera::Conflitos conflitos;
     std::thread outro([&] {
         try {
             auto t = segundoTerminal();
@@ -376,7 +377,7 @@ TEST_F(GeraContasReceberTest, TwoTerminalsPostingAtOnceOnTheSameAccountGetDiffer
             falha = QString::fromUtf8(e.what());
         }
     });
-    QThread::msleep(400); // the other terminal waits on the account meanwhile
+    espera::conflito(conflitos, "the other terminal to wait on the account");
     db.transaction().commitRetaining();
     outro.join();
     EXPECT_TRUE(falha.isEmpty()) << falha.toStdString();

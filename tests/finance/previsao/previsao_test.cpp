@@ -315,7 +315,7 @@ TEST_F(PrevisaoTest, TheTabShowsTheForecastRefreshesOnlyWhenAskedAndExportsTheGr
     pagar(3, 1.00, "2025-11-16");
     DM->Transaction().commitRetaining();
     f.resize(1200, 650);
-    QTest::qWait(10);
+    assenta();
     clica(f, "rb_periodo0");
     EXPECT_EQ(g->item(11, 1)->text(), QStringLiteral("-R$ 100,00"));
     EXPECT_EQ(g->columnCount(), 8);

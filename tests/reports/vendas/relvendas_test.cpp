@@ -694,14 +694,14 @@ TEST_F(RelVendasGrTest, TheChartDrawsTheMonthsAndSavesABitmap)
     for (QPieSlice* s : pizza->slices())
         fatias << s->label();
     EXPECT_EQ(fatias, (QStringList{"Março: R$ 100,10", "Abril: R$ 110,00", "Junho: R$ 25,00"}));
-    QTest::qWait(50); // the chart lays its new series out from the event loop
+    assenta(); // the chart lays its new series out from the event loop
     tela(f, QStringLiteral("relatorio_vendas_grafico"), true);
     for (int tipo : {1, 2}) {
         achar<QComboBox>(f, "sRadioGroup1")->setCurrentIndex(tipo);
         ASSERT_EQ(f.grafico()->series().size(), 1);
         EXPECT_EQ(f.grafico()->series().first()->type(), tipo == 1 ? QAbstractSeries::SeriesTypeBar : QAbstractSeries::SeriesTypeLine);
         EXPECT_EQ(f.grafico()->axes().size(), 2);
-        QTest::qWait(50);
+        assenta();
         tela(f, QStringLiteral("relatorio_vendas_grafico_%1").arg(tipo), true);
     }
 

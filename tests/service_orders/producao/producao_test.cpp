@@ -7,9 +7,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/Unidade.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Espera.h"
 #include "tests/support/QtText.h"
 
-#include <QThread>
 #include <thread>
 
 using namespace producao;
@@ -68,13 +68,15 @@ protected:
     }
     void outro(Ordem& o, const char* nprod, const char* q) { adiciona_outro(o, *produto_producao(db, 1, T(nprod)), *Decimal::le(T(q))); }
     // `aqui` runs in a unit of work this terminal holds open while `outro` runs on a second
-    // terminal, and commits 400 ms later; what the other terminal threw, if anything.
+    // terminal, and commits once that terminal has met its hold; what the other terminal threw, if
+    // anything.
     QString com_outro_terminal(const std::function<void()>& aqui, const std::function<void(db::Database&)>& outro)
     {
         db.transaction().commitRetaining();
         QString falha;
         db::Unidade u(db);
         aqui();
+        espera::Conflitos conflitos;
         std::thread t([&] {
             try {
                 auto b = segundoTerminal();
@@ -84,7 +86,7 @@ protected:
                 falha = QString::fromUtf8(e.what());
             }
         });
-        QThread::msleep(400);
+        espera::conflito(conflitos, "the other terminal to meet the hold");
         u.conclui();
         t.join();
         return falha;
