@@ -350,7 +350,7 @@ TEST_F(ChatCliTest, EveryWindowFollowsNewMessagesAfterAHugeOne)
         for (auto* w : {ana.get(), bia.get()}) {
             SCOPED_TRACE(w == ana.get() ? "Ana's window" : "Bia's window");
             ASSERT_TRUE(QTest::qWaitFor([&] { return conversa(*w).value(conversa(*w).size() - 1).endsWith(fala); }, kEspera));
-            QApplication::processEvents();
+            assenta();
             EXPECT_TRUE(noFim(memo(*w))) << fala.toStdString();
         }
     }

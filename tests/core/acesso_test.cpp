@@ -388,7 +388,7 @@ TEST_F(AcessoTest, EveryLoginShowsWholeBarsWhoeverSignedInBefore)
                 continue;
             ++paginas;
             pager->setCurrentIndex(i);
-            QApplication::processEvents();
+            assenta();
             SCOPED_TRACE(pager->tabText(i).toStdString());
             // each button and caption of the page inside the bars' area, top to bottom
             auto* area = pager->widget(i)->findChild<QScrollArea*>();

@@ -577,7 +577,7 @@ TEST_F(PrincipalTest, ToolBarsLineUpTheirButtonsAndCaptions)
         pager->setCurrentIndex(i);
         QWidget* pagina = pager->widget(i);
         SCOPED_TRACE(pagina->objectName().toStdString());
-        QApplication::processEvents();
+        assenta();
         QSet<int> topos, legendas;
         for (QToolButton* b : pagina->findChildren<QToolButton*>())
             if (b->isVisible())
