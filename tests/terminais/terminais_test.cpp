@@ -23,6 +23,7 @@
 #include "tests/support/MariaDbServidor.h"
 #include "tests/sales/mobile/remoto.h"
 #include "tests/support/Dialogos.h"
+#include "tests/support/Espera.h"
 #include "tests/support/Processo.h"
 #include "tests/support/QtText.h"
 #include "tests/support/UiScript.h"
@@ -160,17 +161,7 @@ public:
                 return false;
             while (p_.canReadLine())
                 pendentes_ << linhaLida();
-            for (auto it = pendentes_.begin(); it != pendentes_.end();) {
-                if (it->value(0) == QLatin1String("aviso")) {
-                    avisos << it->value(1);
-                    it = pendentes_.erase(it);
-                } else if (it->value(0) == QLatin1String("caixa")) {
-                    caixas << it->mid(1).join(QStringLiteral(": "));
-                    it = pendentes_.erase(it);
-                } else {
-                    ++it;
-                }
-            }
+            pendentes_.removeIf([this](const QStringList& l) { return aparte(l); });
             if (!pendentes_.isEmpty()) // the start went on without saying it
                 return false;
         }
@@ -180,13 +171,8 @@ public:
     {
         p_.closeWriteChannel();
         EXPECT_TRUE(terminou(p_));
-        while (p_.canReadLine()) {
-            const QStringList l = linhaLida();
-            if (l.value(0) == QLatin1String("caixa"))
-                caixas << l.mid(1).join(QStringLiteral(": "));
-            else if (l.value(0) == QLatin1String("aviso"))
-                avisos << l.value(1);
-        }
+        while (p_.canReadLine())
+            aparte(linhaLida());
         return p_.exitCode();
     }
     ~Terminal()
@@ -202,7 +188,11 @@ public:
             ADD_FAILURE() << "the terminal ended with code " << p_.exitCode() << "; its errors: " << erros.toStdString();
     }
 
-    void envia(const QStringList& campos) { p_.write((campos.join(u'\t') + u'\n').toUtf8()); }
+    void envia(const QStringList& campos)
+    {
+        travado_ = false;
+        p_.write((campos.join(u'\t') + u'\n').toUtf8());
+    }
 
     // The next answer; message boxes and the splash's texts shown on the way are kept in `caixas`
     // and `avisos`.
@@ -226,13 +216,30 @@ public:
                 }
                 campos = linhaLida();
             }
-            if (campos.value(0) == QLatin1String("caixa"))
-                caixas << campos.mid(1).join(QStringLiteral(": "));
-            else if (campos.value(0) == QLatin1String("aviso"))
-                avisos << campos.value(1);
-            else
+            if (!aparte(campos))
                 return campos;
         }
+    }
+
+    // Waits until the command sent last has met another terminal's hold: the terminal says so at
+    // the first held row or repeated key it is refused (the program then waits, passes the number
+    // over or refuses). Its answer coming first (kept for `resposta`), or nothing in a long while,
+    // fails the test naming `oQue`.
+    void esperaTrava(const std::string& oQue)
+    {
+        const bool chegou = espera::ate(
+            [&] {
+                while (p_.canReadLine()) {
+                    const QStringList l = linhaLida();
+                    if (!aparte(l))
+                        pendentes_ << l;
+                }
+                return travado_ || !pendentes_.isEmpty() || p_.state() != QProcess::Running;
+            },
+            oQue);
+        if (chegou && !travado_)
+            ADD_FAILURE() << "the terminal answered before meeting the other's hold (" << oQue << "): " << pendentes_.value(0)
+                          << "; its errors: " << p_.readAllStandardError().toStdString();
     }
 
     QStringList operator()(const QStringList& campos)
@@ -257,6 +264,19 @@ public:
     QStringList caixas, avisos;
 
 private:
+    // A line said on the way to an answer: a message box, a splash's text, a lock met.
+    bool aparte(const QStringList& l)
+    {
+        if (l.value(0) == QLatin1String("caixa"))
+            caixas << l.mid(1).join(QStringLiteral(": "));
+        else if (l.value(0) == QLatin1String("aviso"))
+            avisos << l.value(1);
+        else if (l.value(0) == QLatin1String("travado"))
+            travado_ = true;
+        else
+            return false;
+        return true;
+    }
     void comeca(const QStringList& args, const QStringList& ambiente = {})
     {
         p_.setProgram(pasta_build() + QStringLiteral("/bin/zeltra-terminal"));
@@ -297,6 +317,7 @@ private:
     std::function<void()> espera_;
     QProcess p_;
     QList<QStringList> pendentes_;
+    bool travado_ = false;
 };
 
 const QStringList kOk = {QStringLiteral("ok")};
@@ -593,7 +614,7 @@ TEST_F(TerminaisTest, TwoTerminalsNumberingAtOnceNeverShareACode)
         EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
         caso.inicia(*b, QStringLiteral("SEGUNDO"));
         b->envia(caso.grava);
-        QTest::qWait(300); // B reaches the numbering while A holds it
+        b->esperaTrava("B to reach the numbering while A holds it");
         a->envia({QStringLiteral("segue")});
         const QStringList ra = a->resposta(), rb = b->resposta();
         EXPECT_EQ(ra.value(0), QStringLiteral("ok")) << ra;
@@ -799,7 +820,7 @@ TEST_F(TerminaisTest, TwoTerminalsNumberServiceOrdersApartInBothModes)
         a->envia({QStringLiteral("osnova")});
         EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
         b->envia({QStringLiteral("osnova")});
-        QTest::qWait(300);
+        b->esperaTrava("B to reach the numbering while A holds it");
         a->envia({QStringLiteral("segue")});
         const QStringList ra = a->resposta(), rb = b->resposta();
         EXPECT_EQ(ra.value(2), numero(base + 1)) << ra;
@@ -831,7 +852,7 @@ TEST_F(TerminaisTest, TwoTerminalsAddingOneStatusNameTakeItOnce)
     a->envia({QStringLiteral("situacoes"), QStringLiteral("Na Bancada")});
     EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
     b->envia({QStringLiteral("situacoes"), QStringLiteral("Na Bancada")});
-    QTest::qWait(300);
+    b->esperaTrava("B to reach the status name while A holds it");
     a->envia({QStringLiteral("segue")});
     EXPECT_EQ(a->resposta(), (QStringList{QStringLiteral("ok"), QStringLiteral("Na Bancada")}));
     EXPECT_EQ(b->resposta(), (QStringList{QStringLiteral("ok"), QString()}));
@@ -1321,7 +1342,7 @@ TEST_F(TerminaisTest, TwoTransfersOfAProductTheDestinationLacksCreateItOnce)
                            QStringLiteral("Uma transferência de produtos para a empresa 2 está em andamento em outro terminal.\nNada foi gravado; "
                                           "aguarde o término e tente novamente.")}));
     b->envia({QStringLiteral("transfconf")});
-    QTest::qWait(300); // B waits on the company's products while A holds them
+    b->esperaTrava("B to wait on the company's products while A holds them");
     a->envia({QStringLiteral("segue")});
     EXPECT_EQ(a->resposta(), kOk);
     EXPECT_EQ(b->resposta(), kOk);
@@ -1412,7 +1433,7 @@ TEST_F(TerminaisTest, TwoTerminalsBoletosOnOneAccountTakeDistinctNumbers)
     a->envia({QStringLiteral("boleto"), QStringLiteral("100"), QStringLiteral("4")});
     EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
     b->envia({QStringLiteral("boleto"), QStringLiteral("50"), QStringLiteral("4")});
-    QTest::qWait(300); // B reaches the numbering while A holds it
+    b->esperaTrava("B to reach the numbering while A holds it");
     a->envia({QStringLiteral("segue")});
     EXPECT_EQ(a->resposta(), (QStringList{QStringLiteral("ok"), QStringLiteral("1")}));
     EXPECT_EQ(b->resposta(), (QStringList{QStringLiteral("ok"), QStringLiteral("2")}));
@@ -1445,7 +1466,7 @@ TEST_F(TerminaisTest, TwoTerminalsBillingTheSameProductKeepItsStockTrue)
     a->envia({QStringLiteral("faturas"), QStringLiteral("1"), QStringLiteral("P1"), QStringLiteral("2")});
     EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
     b->envia({QStringLiteral("faturas"), QStringLiteral("1"), QStringLiteral("P1"), QStringLiteral("3")});
-    QTest::qWait(300);
+    b->esperaTrava("B to meet A's hold on the product");
     a->envia({QStringLiteral("segue")});
     EXPECT_EQ(a->resposta(), (QStringList{QStringLiteral("ok"), QStringLiteral("000001")}));
     EXPECT_EQ(b->resposta(), (QStringList{QStringLiteral("ok"), QStringLiteral("000002")}));
@@ -1492,7 +1513,7 @@ TEST_F(TerminaisTest, TwoTerminalsBillingTheSameMonthPostItOnce)
         a->envia({cmd, QStringLiteral("3"), QStringLiteral("2027")});
         EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
         b->envia({cmd, QStringLiteral("3"), QStringLiteral("2027")});
-        QTest::qWait(300); // B reaches the month's mark while A holds it
+        b->esperaTrava("B to reach the month's mark while A holds it");
         a->envia({QStringLiteral("segue")});
         EXPECT_EQ(a->resposta(), (QStringList{QStringLiteral("ok"), QStringLiteral("1")}));
         EXPECT_EQ(b->resposta(), (QStringList{QStringLiteral("erro"), QStringLiteral("outro"), QString::fromUtf8(c.recusa)}));
@@ -1593,6 +1614,7 @@ TEST_F(TerminaisTest, TwoTerminalsImportingOneInvoiceAtOnceTheSecondIsAskedAndNo
     EXPECT_EQ(rb.value(0), QStringLiteral("erro")) << rb << ": imported while the other terminal's import of the invoice was pending";
     EXPECT_TRUE(rb.value(1).contains(QStringLiteral("Outro terminal está gravando e ainda não terminou."))) << rb;
     b->envia(importa);
+    b->esperaTrava("B's import to wait on A's");
     a->envia({QStringLiteral("segue")});
     const QStringList ra = a->resposta();
     ASSERT_EQ(ra.value(0), QStringLiteral("ok")) << ra;
@@ -1689,7 +1711,7 @@ TEST_F(TerminaisTest, TwoTerminalsSaveCopyAndConvertQuotesUnderDifferentNumbers)
     a->envia({QStringLiteral("orcconverte"), ids.last()});
     EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
     b->envia({QStringLiteral("orcconverte"), ids.last()});
-    QTest::qWait(300);
+    b->esperaTrava("B's conversion to reach the numbering while A holds it");
     a->envia({QStringLiteral("segue")});
     const QStringList ra = a->resposta(), rb = b->resposta();
     ASSERT_EQ(ra.value(0), QStringLiteral("ok")) << ra;
@@ -1718,7 +1740,7 @@ TEST_F(TerminaisTest, TwoTerminalsTypingManualMovementsKeepTheirLinesApart)
     a->envia({QStringLiteral("movgrava")});
     EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
     b->envia({QStringLiteral("movgrava")});
-    QTest::qWait(300);
+    b->esperaTrava("B's save to reach the numbering while A holds it");
     a->envia({QStringLiteral("segue")});
     const QStringList ra = a->resposta(), rb = b->resposta();
     ASSERT_EQ(ra.value(0), QStringLiteral("ok")) << ra;
@@ -1820,7 +1842,7 @@ TEST_F(TerminaisTest, TwoTerminalsEmittingDraftsForOneIssuerTakeDifferentNumbers
     a->envia(nfe("901", "0", 1));
     EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
     b->envia(nfe("902", "0", 1));
-    QTest::qWait(300);
+    b->esperaTrava("B's emission to reach the numbering while A holds it");
     a->envia({QStringLiteral("segue")});
     EXPECT_EQ(a->resposta(), (QStringList{QStringLiteral("ok"), QStringLiteral("000001")}));
     EXPECT_EQ(b->resposta(), (QStringList{QStringLiteral("ok"), QStringLiteral("000002")}));
@@ -1879,7 +1901,7 @@ TEST_F(TerminaisTest, ConsignmentAndSalesOrderDraftsAtOnceTakeDifferentNumbers)
     a->envia(consig(1));
     EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
     b->envia(pedido(1));
-    QTest::qWait(300);
+    b->esperaTrava("the order's draft to reach the numbering while the consignment's holds it");
     a->envia({QStringLiteral("segue")});
     const QStringList ra = a->resposta(), rb = b->resposta();
     ASSERT_EQ(ra.value(0), QStringLiteral("ok")) << ra;
@@ -1930,6 +1952,7 @@ TEST_F(TerminaisTest, TwoTerminalsReturningTheSameGoodsReturnThemOnce)
               (QStringList{QStringLiteral("erro"), QStringLiteral("conflito"),
                            QStringLiteral("O pedido 000200 está sendo alterado em outro terminal.\nNada foi gravado; tente novamente em instantes.")}));
     b->envia({QStringLiteral("trocagrava")});
+    b->esperaTrava("B's save to wait on A's hold of the order");
     a->envia({QStringLiteral("segue")});
     EXPECT_EQ(a->resposta(), (QStringList{QStringLiteral("ok"), QStringLiteral("000001")}));
     EXPECT_EQ(b->resposta(), (QStringList{QStringLiteral("erro"), QStringLiteral("outro"),
@@ -2945,7 +2968,7 @@ TEST_F(TerminaisTest, TwoTerminalsSavingOneNewStateAndNcmPairStoreItOnce)
     a->envia(par);
     EXPECT_EQ(a->resposta(), QStringList{QStringLiteral("pausado")});
     b->envia(par);
-    QTest::qWait(300); // B reaches the lock while A holds it
+    b->esperaTrava("B to reach the lock while A holds it");
     a->envia({QStringLiteral("segue")});
     EXPECT_EQ(a->resposta(), kOk);
     EXPECT_EQ(b->resposta(), (QStringList{QStringLiteral("erro"), QStringLiteral("outro"), QStringLiteral("Já existe um NCM cadastrado a UF selecionada.")}));

@@ -99,10 +99,15 @@
 // that text (the first, or the ZELTRA_TERMINAL_VEZ-th) first answers "parado" and the process then
 // waits to be killed. With ZELTRA_TERMINAL_SINAL set, the first statement holding that text is
 // preceded by a SIGTERM the process sends itself. SIGTERM and SIGINT end it as they end the program.
+// The first refusal of a held row or a repeated key a command meets (what another terminal holds
+// uncommitted is refused so: the program then waits, passes the number over or refuses) is sent
+// as "travado" before the command's answer, for a test to know this terminal has met the other's
+// hold.
 
 #include "tests/terminais/terminal/abertos.h"
 #include "tests/terminais/terminal/copias.h"
 #include "tests/terminais/terminal/gravadores.h"
+#include "tests/support/Conflitos.h"
 
 #include "apps/common/Inicio.h"
 #include "apps/common/Sinais.h"
@@ -152,9 +157,11 @@
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -172,6 +179,9 @@ void responde(const QStringList& campos)
     QStringList e;
     for (const QString& c : campos)
         e << escapa(c);
+    // a conflict met on another thread answers too: one whole line at a time
+    static std::mutex m;
+    const std::lock_guard<std::mutex> l(m);
     std::cout << e.join(u'\t').toStdString() << std::endl;
 }
 
@@ -899,10 +909,16 @@ int main(int argc, char** argv)
     avisos.stop();
     responde({QStringLiteral("pronto"), QString::number(QCoreApplication::applicationPid())});
     Terminal t;
+    std::atomic<bool> travou{false};
+    const espera::Conflitos conflitos([&travou](espera::Recusa) {
+        if (!travou.exchange(true))
+            responde({QStringLiteral("travado")});
+    });
     while (auto l = linha()) {
         const QStringList c = l->split(u'\t');
         if (c.value(0) == QLatin1String("sai"))
             break;
+        travou = false;
         try {
             responde(t.executa(c));
         } catch (const db::Error& e) {
