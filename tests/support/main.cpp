@@ -1,6 +1,7 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/Pastas.h"
 
+#include "core/Telas.h"
 #include "platform/ui/Aplicacao.h"
 
 #include <QApplication>
@@ -44,6 +45,13 @@ void so_da_pasta(int argc, char** argv)
     GTEST_FLAG_SET(filter, filtro.empty() ? "-*" : filtro);
 }
 
+// Each test starts with no screen registered, whatever ran before it in the same run: a screen an
+// earlier test registered would otherwise open a real dialog that nothing answers.
+class SemTelasDeOutroTeste : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override { telas::limpa(); }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -58,6 +66,7 @@ int main(int argc, char** argv)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, test_dir() + QStringLiteral("/usuario"));
     ::testing::InitGoogleTest(&argc, argv);
     so_da_pasta(argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SemTelasDeOutroTeste);
     int rc = RUN_ALL_TESTS();
     if (QFileInfo::exists(test_dir()))
         QDir(test_dir()).removeRecursively();
