@@ -7,6 +7,7 @@
 #include "platform/ui/Arquivos.h"
 #include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/Espera.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/SmtpServidor.h"
 #include "tests/support/UiScript.h"
@@ -246,14 +247,14 @@ TEST_F(EnvioEmailTest, AccountChoiceConfirmationAndDefaults)
     EXPECT_EQ(achar<QListWidget>(f, "lb_copias")->count(), 2);
 
     // the real focus leaving the box does the same
-    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(abre(f));
     cb->setFocus();
-    QApplication::processEvents();
-    achar<QLineEdit>(f, "ed_assunto")->setFocus();
-    QApplication::processEvents();
-    if (QApplication::focusWidget() == achar<QLineEdit>(f, "ed_assunto")) {
-        EXPECT_EQ(achar<QListWidget>(f, "lb_copias")->count(), 3);
-    }
+    ASSERT_TRUE(espera::ate([cb] { return cb->hasFocus(); }, "the account box to take the focus"));
+    auto* assunto = achar<QLineEdit>(f, "ed_assunto");
+    assunto->setFocus();
+    ASSERT_TRUE(espera::ate([assunto] { return assunto->hasFocus(); }, "the subject to take the focus"));
+    assenta();
+    EXPECT_EQ(achar<QListWidget>(f, "lb_copias")->count(), 3);
 
     // empty recipient: the account's own address; copies hidden by default; No sends nothing
     f.setAssunto(QStringLiteral("Pedido de Cotação"));

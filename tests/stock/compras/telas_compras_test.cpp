@@ -21,6 +21,7 @@
 #include "core/email/email.h"
 #include "finance/listas/ListaContas.h"
 #include "tests/support/Conteudo.h"
+#include "tests/support/Controles.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/Dialogos.h"
 #include "tests/support/Legivel.h"
@@ -99,7 +100,7 @@ void foto(QWidget& w, const char* nome)
         return;
     w.resize(1366, 768);
     w.show();
-    QTest::qWait(50);
+    assenta();
     w.grab().save(QDir(QString::fromLocal8Bit(pasta)).filePath(QString::fromLatin1(nome) + utf8(".png")));
 }
 

@@ -44,7 +44,7 @@ void fotoCot(QWidget& w, const char* nome)
         return;
     w.resize(1366, 768);
     w.show();
-    QTest::qWait(50);
+    assenta();
     w.grab().save(QDir(QString::fromLocal8Bit(pasta)).filePath(QString::fromLatin1(nome) + TT(".png")));
 }
 
