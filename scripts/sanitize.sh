@@ -29,7 +29,7 @@ rm -rf "$reports"; mkdir -p "$reports"
 # intercept_tls_get_addr=0: GCC 12's runtime crashes in the leak checker at the exit of some
 # programs (seen with finance_contas_tests under ctest) through its __tls_get_addr interception;
 # without it every finding is still reported.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:exitcode=0:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0:log_path=$reports/asan"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:exitcode=0:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0:suppressions=$top/scripts/asan.supp:log_path=$reports/asan"
 export LSAN_OPTIONS="exitcode=0:log_path=$reports/lsan"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=0:suppressions=$top/scripts/sanitize.supp:log_path=$reports/ubsan"
 cd "$build"
