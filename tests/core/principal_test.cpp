@@ -7,6 +7,7 @@
 #include "registries/patrimonio/CadPatrimonioForm.h"
 #include "stock/cotacao/FrameCotacao.h"
 #include "tests/core/PrincipalFixture.h"
+#include "tests/support/Espera.h"
 #include "tests/support/QtText.h"
 
 #include <QAction>
@@ -56,10 +57,9 @@ QString le(const QString& arquivo)
 }
 
 // Waits for the file an outside program writes (whole: the script renames it into place).
-QString espera(const QString& arquivo)
+QString espera_arquivo(const QString& arquivo)
 {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(arquivo); }, 60000))
-        << "the outside program never wrote " << arquivo.toStdString();
+    espera::ate([&] { return QFile::exists(arquivo); }, "the outside program to write " + arquivo.toStdString());
     return le(arquivo);
 }
 
@@ -477,7 +477,7 @@ TEST_F(PrincipalTest, OutsideProgramsGetTheSessionArguments)
     ASSERT_FALSE(versao_exe().isEmpty());
 
     achar<QToolButton>(QStringLiteral("bt_com_nfe"))->click();
-    EXPECT_EQ(espera(saida), esperado);
+    EXPECT_EQ(espera_arquivo(saida), esperado);
     EXPECT_TRUE(caixas.messages().isEmpty());
 
     // the service-invoice module is missing
@@ -497,7 +497,7 @@ TEST_F(PrincipalTest, OutsideProgramsGetTheSessionArguments)
     EXPECT_EQ(enderecos, QStringList{QStringLiteral("https://nfse.exemplo.gov.br")});
     ini(QStringLiteral("link_nfse"), QString());
     achar<QToolButton>(QStringLiteral("bt_os_nfse"))->click();
-    EXPECT_EQ(espera(saidaNfse), esperado);
+    EXPECT_EQ(espera_arquivo(saidaNfse), esperado);
     define_abre_endereco(anterior);
 
     // the outside service-order program: a missing one does nothing, no tab opens
@@ -515,7 +515,7 @@ TEST_F(PrincipalTest, OutsideProgramsGetTheSessionArguments)
     script(pasta() + QStringLiteral("/externo/os"), saidaOS);
     ini(QStringLiteral("moduloosdir"), pasta() + QStringLiteral("/externo/os"));
     os->click();
-    EXPECT_EQ(espera(saidaOS), esperado);
+    EXPECT_EQ(espera_arquivo(saidaOS), esperado);
 
     // NF-e without its module
     QFile::remove(pasta() + QStringLiteral("/Modulos/bramble"));
@@ -538,7 +538,7 @@ TEST_F(PrincipalTest, ChatStartsTheClientOfTheProgramFolder)
     const QString saida = pasta() + QStringLiteral("/confab.txt");
     script(pasta() + QStringLiteral("/confab"), saida);
     bate->click();
-    EXPECT_EQ(espera(saida), QString());
+    EXPECT_EQ(espera_arquivo(saida), QString());
     EXPECT_TRUE(QFile::exists(saida));
     EXPECT_TRUE(caixas.messages().isEmpty());
 }

@@ -167,9 +167,7 @@ TEST_F(TelasBaixasTest, MultipleSettlementsBalanceLeavesOutARowReversedMeanwhile
     TBaixaRecMultiForm f;
     f.abre({2, 1}, 1);
     f.show();
-    auto* total = achar<ui::MoneyEdit>(f, "total_recebido");
-    total->clear();
-    QTest::keyClicks(total, QStringLiteral("144,45"));
+    digita(f, "total_recebido", QStringLiteral("144,45"));
     EXPECT_TRUE(f.confirmar());
     ASSERT_EQ(r.passos.size(), 5) << r.passos.join(u'\n').toStdString();
     EXPECT_EQ(r.passos[3], QStringLiteral("data: Data de Vencimento"));
@@ -204,9 +202,7 @@ TEST_F(TelasBaixasTest, MultipleSettlementsBalanceHeldByAnotherTerminalIsAskedAg
     TBaixaRecMultiForm f;
     f.abre({2, 1}, 1);
     f.show();
-    auto* total = achar<ui::MoneyEdit>(f, "total_recebido");
-    total->clear();
-    QTest::keyClicks(total, QStringLiteral("144,45"));
+    digita(f, "total_recebido", QStringLiteral("144,45"));
     EXPECT_TRUE(f.confirmar());
     ui::setMessageHandler(registro);
     ASSERT_EQ(r.passos.size(), 6) << r.passos.join(u'\n').toStdString();
@@ -237,9 +233,7 @@ TEST_F(TelasBaixasTest, MultipleSettlementShowsSuccessThenReportThenBalanceQuest
     f.show();
     EXPECT_EQ(f.findChild<QGroupBox*>()->title(), QStringLiteral("Lançamentos a serem baixados (2)"));
     EXPECT_EQ(achar<ui::MoneyEdit>(f, "total_devido")->text(), QStringLiteral("160,50"));
-    auto* total = achar<ui::MoneyEdit>(f, "total_recebido");
-    total->clear();
-    QTest::keyClicks(total, QStringLiteral("144,45"));
+    digita(f, "total_recebido", QStringLiteral("144,45"));
     EXPECT_EQ(achar<ui::MoneyEdit>(f, "percentual")->text(), QStringLiteral("-10,000"));
     EXPECT_EQ(achar<ui::MoneyEdit>(f, "ajuste")->text(), QStringLiteral("-16,05"));
     EXPECT_EQ(achar<ui::MoneyEdit>(f, "saldo")->text(), QStringLiteral("16,05"));
@@ -287,9 +281,7 @@ TEST_F(TelasBaixasTest, MultipleSettlementRefusesTheBalancesDateAtOkAndStillMake
     f.abre({2, 1}, 1);
     f.resize(1366, 768);
     f.show();
-    auto* total = achar<ui::MoneyEdit>(f, "total_recebido");
-    total->clear();
-    QTest::keyClicks(total, QStringLiteral("144,45"));
+    digita(f, "total_recebido", QStringLiteral("144,45"));
     EXPECT_TRUE(f.confirmar());
     EXPECT_TRUE(r.passos.join(u'\n').contains(QStringLiteral("Data inválida, proceda a correção."))) << r.passos.join(u'\n').toStdString();
     EXPECT_EQ(conta(QStringLiteral("select count(*) from contasrec where nomeconta = 'Saldo de Baixa Múltipla' and valor = 16.05"
